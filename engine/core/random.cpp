@@ -1,0 +1,86 @@
+#include "engine/core/random.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace {
+
+uint64_t splitMix(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+uint64_t rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
+
+}  // namespace
+
+void Random::setSeed(uint64_t seed) {
+  seed_ = seed;
+  uint64_t x = seed;
+  for (uint64_t& s : state_) s = splitMix(x);
+}
+
+uint64_t Random::next() {
+  const uint64_t result = rotl(state_[1] * 5, 7) * 9;
+  const uint64_t t = state_[1] << 17;
+  state_[2] ^= state_[0];
+  state_[3] ^= state_[1];
+  state_[1] ^= state_[2];
+  state_[0] ^= state_[3];
+  state_[2] ^= t;
+  state_[3] = rotl(state_[3], 45);
+  return result;
+}
+
+double Random::unit() {
+  return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
+
+int Random::intRange(int lo, int hi) {
+  if (lo > hi) std::swap(lo, hi);
+  if (!scriptedInts_.empty()) {
+    int v = scriptedInts_.front();
+    scriptedInts_.pop_front();
+    return std::clamp(v, lo, hi);
+  }
+  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
+  // Rejection sampling keeps every value equally likely.
+  const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+  uint64_t r;
+  do r = next();
+  while (r >= limit);
+  return static_cast<int>(lo + static_cast<int64_t>(r % span));
+}
+
+float Random::real(float lo, float hi) {
+  double f;
+  if (!scriptedFractions_.empty()) {
+    f = std::clamp(scriptedFractions_.front(), 0.0, 1.0);
+    scriptedFractions_.pop_front();
+  } else {
+    f = unit();
+  }
+  return static_cast<float>(lo + (static_cast<double>(hi) - lo) * f);
+}
+
+void Random::scriptInts(std::initializer_list<int> values) {
+  scriptedInts_.insert(scriptedInts_.end(), values);
+}
+void Random::scriptFractions(std::initializer_list<double> values) {
+  scriptedFractions_.insert(scriptedFractions_.end(), values);
+}
+void Random::clearScript() {
+  scriptedInts_.clear();
+  scriptedFractions_.clear();
+}
+
+Random& random() {
+  static Random instance;
+  return instance;
+}
+
+}  // namespace eng

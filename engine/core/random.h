@@ -1,0 +1,45 @@
+// random.h: the one seedable random source of the game. Every random choice
+// (spawn positions, brain decisions, command expiry) goes through random(), so
+// the same seed and the same inputs give the same world step for step. Tests
+// may also script the next results exactly.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace eng {
+
+class Random {
+ public:
+  explicit Random(uint64_t seed = 1) { setSeed(seed); }
+
+  void setSeed(uint64_t seed);
+  uint64_t seed() const { return seed_; }
+
+  // Uniform integer in [lo, hi], both ends included; lo > hi is swapped.
+  int intRange(int lo, int hi);
+  // Uniform real in [lo, hi); lo == hi returns lo.
+  float real(float lo, float hi);
+  // Uniform real in [0, 1).
+  double unit();
+
+  // Scripted results are returned, in order, before any generated one: an int
+  // script entry is clamped into the requested range; a real entry is a
+  // fraction of the way from lo to hi.
+  void scriptInts(std::initializer_list<int> values);
+  void scriptFractions(std::initializer_list<double> values);
+  void clearScript();
+
+ private:
+  uint64_t next();
+
+  uint64_t seed_ = 1;
+  uint64_t state_[4] = {};  // xoshiro256** state, never all zero
+  std::deque<int> scriptedInts_;
+  std::deque<double> scriptedFractions_;
+};
+
+// The game-wide generator.
+Random& random();
+
+}  // namespace eng

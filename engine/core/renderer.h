@@ -1,0 +1,33 @@
+// renderer.h: the drawing interface the scene graph draws through. The media
+// layer provides the back ends (an SDL2 window and a headless software
+// surface); the core only brackets frames and draws the fade cover.
+#pragma once
+
+#include "engine/core/geometry.h"
+
+namespace eng {
+
+class Texture;
+
+enum class BlendMode { Alpha, Additive };
+
+struct Vertex {
+  Vec2 position;  // window coordinates, y up
+  Vec2 uv;        // texture coordinates, 0-1, v down the picture
+  Color4B color;  // tint and opacity
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  virtual void beginFrame(Color4B clear) = 0;
+  virtual void endFrame() = 0;
+  // One textured quad, corners in the order bottom-left, bottom-right,
+  // top-right, top-left. A null texture draws solid colour.
+  virtual void drawQuad(const Texture* texture, const Vertex (&corners)[4], BlendMode blend) = 0;
+  // A solid rectangle in window coordinates.
+  virtual void fillRect(const Rect& rect, Color4B color) = 0;
+};
+
+}  // namespace eng
