@@ -4,7 +4,7 @@
 // the manager advances it once per fixed step, starting with the step after
 // the one in which it was run (so even a zero-length action makes its first
 // change on the next step). Time is kept in double-precision seconds and
-// compared with a tolerance of a nanosecond, so a 0.5 s delay on a 60 Hz step
+// compared with a tolerance of a microsecond, so a 0.5 s delay on a 60 Hz step
 // ends exactly on step 30 and elapsed time carries between the steps of a
 // sequence without drift.
 //
@@ -25,7 +25,7 @@ namespace eng {
 
 class Node;
 
-inline constexpr double kTimeEpsilon = 1e-9;
+inline constexpr double kTimeEpsilon = 1e-6;
 inline constexpr double kForever = std::numeric_limits<double>::infinity();
 
 class Action : public RefCounted {

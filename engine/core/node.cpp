@@ -184,7 +184,7 @@ size_t Node::getNumberOfRunningActions() const {
 
 // --- timers ----------------------------------------------------------------------------
 
-void Node::schedule(TimerCallback callback, float interval, std::string key) {
+void Node::schedule(TimerCallback callback, double interval, std::string key) {
   Director& d = Director::get();
   d.getScheduler().schedule(this, std::move(key), interval, std::move(callback), d.getFrame());
 }

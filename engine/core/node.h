@@ -138,7 +138,7 @@ class Node : public RefCounted {
   using TimerCallback = std::function<void(float dt)>;
   // Calls `callback` every `interval` seconds, the first call one interval from
   // now. Scheduling an existing key again replaces its interval and callback.
-  void schedule(TimerCallback callback, float interval, std::string key);
+  void schedule(TimerCallback callback, double interval, std::string key);
   void unschedule(std::string_view key);
   void unscheduleAllTimers();
   bool isScheduled(std::string_view key) const;

@@ -12,10 +12,10 @@ Scheduler::Timer* Scheduler::find(const Node* target, std::string_view key) {
   return nullptr;
 }
 
-void Scheduler::schedule(Node* target, std::string key, float interval, Callback callback,
+void Scheduler::schedule(Node* target, std::string key, double interval, Callback callback,
                          uint64_t frame) {
   if (!target || !callback) return;
-  const double seconds = interval > 0 ? interval : 0;
+  const double seconds = interval > 0 ? interval : 0.0;
   if (Timer* existing = find(target, key)) {
     existing->interval = seconds;
     existing->callback = std::move(callback);

@@ -17,7 +17,7 @@ class Node;
 
 // Tolerance for comparing accumulated step time with an interval, so six
 // steps of 1/60 s make exactly one 0.1 s interval.
-inline constexpr double kTimerEpsilon = 1e-9;
+inline constexpr double kTimerEpsilon = 1e-6;
 
 class Scheduler {
  public:
@@ -27,7 +27,7 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
-  void schedule(Node* target, std::string key, float interval, Callback callback, uint64_t frame);
+  void schedule(Node* target, std::string key, double interval, Callback callback, uint64_t frame);
   void unschedule(Node* target, std::string_view key);
   void unscheduleAll(Node* target);
   bool isScheduled(const Node* target, std::string_view key) const;
