@@ -21,12 +21,14 @@ void IntervalAction::start(Node* target) {
   elapsed_ = 0;
 }
 
-void IntervalAction::step(double dt) {
+bool IntervalAction::step(double dt) {
   elapsed_ += dt;
-  float t = 1;
-  if (duration_ > kTimeEpsilon && elapsed_ + kTimeEpsilon < duration_)
-    t = static_cast<float>(elapsed_ / duration_);
-  update(t);
+  if (elapsed_ + kTimeEpsilon >= duration_) {
+    update(1);
+    return true;
+  }
+  update(static_cast<float>(elapsed_ / duration_));
+  return false;
 }
 
 // --- ActionManager ---------------------------------------------------------------------
@@ -119,19 +121,24 @@ void ActionManager::update(double dt, uint64_t frame) {
       Ref<Node> guard(node);  // the node may be removed from the tree by its own action
       Node* previous = std::exchange(updatingTarget_, node);
       auto& list = node->actions_;
+      bool holes = false;
       for (size_t j = 0; j < list.size(); ++j) {
-        if (!list[j] || list[j]->startFrame_ == frame) continue;
-        Ref<Action> action = list[j];
-        action->step(dt);
-        if (action->isDone() && j < list.size() && list[j] == action.get()) {
+        if (!list[j]) {
+          holes = true;
+          continue;
+        }
+        if (list[j]->startFrame_ == frame) continue;
+        Ref<Action> action = list[j];  // a callback inside may stop (release) it
+        if (action->step(dt) && j < list.size() && list[j] == action.get()) {
           list[j] = nullptr;
+          holes = true;
           if (action->isRunning()) action->stop();
         }
       }
       updatingTarget_ = previous;
-      std::erase_if(list, [](const Ref<Action>& a) { return !a; });
+      if (holes) std::erase_if(list, [](const Ref<Action>& a) { return !a; });
+      anyEmpty |= list.empty();
     }
-    if (!targets_[i] || targets_[i]->actions_.empty()) anyEmpty = true;
   }
   if (anyEmpty) compactTargets();
 }

@@ -32,8 +32,9 @@ class Action : public RefCounted {
  public:
   // Binds the action to `target` and resets its progress.
   virtual void start(Node* target);
-  // Advances by dt seconds.
-  virtual void step(double dt) = 0;
+  // Advances by dt seconds; returns true once the action has finished (the
+  // same answer isDone() gives afterwards).
+  virtual bool step(double dt) = 0;
   // Unbinds the action; called when it finishes or is stopped.
   virtual void stop();
   virtual bool isDone() const = 0;
@@ -64,7 +65,7 @@ class IntervalAction : public Action {
   explicit IntervalAction(double duration) : duration_(duration < 0 ? 0 : duration) {}
 
   void start(Node* target) override;
-  void step(double dt) override;
+  bool step(double dt) override;
   bool isDone() const override { return elapsed_ + kTimeEpsilon >= duration_; }
   double getDuration() const override { return duration_; }
   double getElapsed() const { return elapsed_; }

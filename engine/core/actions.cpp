@@ -12,19 +12,26 @@ float lerp(float a, float b, float t) {
   return a + (b - a) * t;
 }
 
+// Rounds to the nearest byte value, clamped to 0-255.
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+}
+
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
-  return static_cast<uint8_t>(std::clamp(std::lround(lerp(a, b, t)), 0l, 255l));
+  return toByte(lerp(a, b, t));
 }
 
 double durationOf(const Ref<Action>& a) {
   return a ? a->getDuration() : 0;
 }
 
-// Feeds `inner` up to local time `until` (clamped to its duration); returns the new fed time.
-double feed(Action& inner, double fed, double until) {
-  const double to = std::min(until, inner.getDuration());
-  inner.step(std::max(0.0, to - fed));
-  return std::max(fed, to);
+// Feeds `inner` (lasting `duration`) up to its local time `until`, advancing
+// `fed` (the time it has had so far); returns true once it has finished.
+bool feed(Action& inner, double duration, double& fed, double until) {
+  const double to = until < duration ? until : duration;
+  const double delta = to > fed ? to - fed : 0.0;
+  if (to > fed) fed = to;
+  return inner.step(delta);
 }
 
 }  // namespace
@@ -80,6 +87,7 @@ Sequence::Sequence(std::vector<Ref<Action>> actions) : IntervalAction(0) {
     begins_.push_back(t);
     t += a->getDuration();
   }
+  begins_.push_back(t);
   duration_ = t;
 }
 
@@ -90,16 +98,16 @@ void Sequence::start(Node* target) {
   fed_ = 0;
 }
 
-void Sequence::step(double dt) {
-  advanceTo(elapsed_ + dt);
+bool Sequence::step(double dt) {
+  return advanceTo(elapsed_ + dt);
 }
 
 void Sequence::update(float t) {
   advanceTo(t * duration_);
 }
 
-void Sequence::advanceTo(double time) {
-  elapsed_ = std::max(elapsed_, time);
+bool Sequence::advanceTo(double time) {
+  if (time > elapsed_) elapsed_ = time;
   while (index_ < actions_.size()) {
     Action& current = *actions_[index_];
     if (!current_started_) {
@@ -107,13 +115,15 @@ void Sequence::advanceTo(double time) {
       current_started_ = true;
       fed_ = 0;
     }
-    fed_ = feed(current, fed_, elapsed_ - begins_[index_]);
-    if (!target_) return;  // stopped from inside a callback
-    if (!current.isDone()) return;
+    const double begin = begins_[index_];
+    const bool finished = feed(current, begins_[index_ + 1] - begin, fed_, elapsed_ - begin);
+    if (!target_) return true;  // stopped from inside a callback
+    if (!finished) return false;
     if (current.isRunning()) current.stop();
     ++index_;
     current_started_ = false;
   }
+  return true;
 }
 
 void Sequence::stop() {
@@ -150,24 +160,28 @@ void Spawn::start(Node* target) {
   for (auto& a : actions_) a->start(target);
 }
 
-void Spawn::step(double dt) {
-  advanceTo(elapsed_ + dt);
+bool Spawn::step(double dt) {
+  return advanceTo(elapsed_ + dt);
 }
 void Spawn::update(float t) {
   advanceTo(t * duration_);
 }
 
-void Spawn::advanceTo(double time) {
-  elapsed_ = std::max(elapsed_, time);
+bool Spawn::advanceTo(double time) {
+  if (time > elapsed_) elapsed_ = time;
+  bool all = true;
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (finished_[i]) continue;
-    fed_[i] = feed(*actions_[i], fed_[i], elapsed_);
-    if (!target_) return;
-    if (actions_[i]->isDone()) {
-      finished_[i] = 1;
-      if (actions_[i]->isRunning()) actions_[i]->stop();
+    const bool finished = feed(*actions_[i], actions_[i]->getDuration(), fed_[i], elapsed_);
+    if (!target_) return true;
+    if (!finished) {
+      all = false;
+      continue;
     }
+    finished_[i] = 1;
+    if (actions_[i]->isRunning()) actions_[i]->stop();
   }
+  return all && isDone();
 }
 
 void Spawn::stop() {
@@ -200,26 +214,27 @@ void Repeat::start(Node* target) {
   if (times_ > 0) inner_->start(target);
 }
 
-void Repeat::step(double dt) {
-  advanceTo(elapsed_ + dt);
+bool Repeat::step(double dt) {
+  return advanceTo(elapsed_ + dt);
 }
 void Repeat::update(float t) {
   advanceTo(t * duration_);
 }
 
-void Repeat::advanceTo(double time) {
-  elapsed_ = std::max(elapsed_, time);
+bool Repeat::advanceTo(double time) {
+  if (time > elapsed_) elapsed_ = time;
   const double each = inner_ ? inner_->getDuration() : 0;
   while (count_ < times_) {
-    fed_ = feed(*inner_, fed_, elapsed_ - each * count_);
-    if (!target_) return;
-    if (!inner_->isDone()) return;
+    const bool finished = feed(*inner_, each, fed_, elapsed_ - each * count_);
+    if (!target_) return true;
+    if (!finished) return false;
     if (inner_->isRunning()) inner_->stop();
     if (++count_ < times_) {
       inner_->start(target_);
       fed_ = 0;
     }
   }
+  return true;
 }
 
 void Repeat::stop() {
@@ -238,20 +253,18 @@ void RepeatForever::start(Node* target) {
   if (inner_) inner_->start(target);
 }
 
-void RepeatForever::step(double dt) {
-  if (!inner_) return;
-  const double each = inner_->getDuration();
+bool RepeatForever::step(double dt) {
+  if (!inner_) return false;
   double available = fed_ + dt;
   // A zero-length body runs once per step; a timed one as often as the time allows.
   for (;;) {
-    fed_ = feed(*inner_, fed_, available);
-    if (!target_) return;
-    if (!inner_->isDone()) return;
+    const bool finished = feed(*inner_, innerDuration_, fed_, available);
+    if (!target_ || !finished) return false;
     if (inner_->isRunning()) inner_->stop();
     inner_->start(target_);
     available -= fed_;
     fed_ = 0;
-    if (each <= kTimeEpsilon || available <= kTimeEpsilon) return;
+    if (innerDuration_ <= kTimeEpsilon || available <= kTimeEpsilon) return false;
   }
 }
 
@@ -288,7 +301,8 @@ void MoveTo::update(float t) {
 }
 
 Vec2 JumpBy::offsetAt(float t) const {
-  const float frac = std::fmod(t * static_cast<float>(jumps_), 1.0f);
+  const float hops = t * static_cast<float>(jumps_);
+  const float frac = hops - std::floor(hops);
   const float lift = height_ * 4 * frac * (1 - frac);
   return {delta_.x * t, delta_.y * t + lift};
 }
@@ -403,9 +417,7 @@ void TintBy::start(Node* target) {
 }
 
 void TintBy::update(float t) {
-  auto channel = [t](uint8_t from, int by) {
-    return static_cast<uint8_t>(std::clamp(std::lround(from + by * t), 0l, 255l));
-  };
+  auto channel = [t](uint8_t from, int by) { return toByte(static_cast<float>(from) + by * t); };
   target_->setColor({channel(start_.r, dr_), channel(start_.g, dg_), channel(start_.b, db_)});
 }
 
@@ -485,11 +497,12 @@ void OrbitCamera::update(float t) {
   target_->setScaleX(startScaleX_ * std::fabs(flip));
 }
 
-void Follow::step(double) {
-  if (!target_ || !followed_) return;
+bool Follow::step(double) {
+  if (!target_ || !followed_) return false;
   const Size window = Director::get().getWindowSize();
   const Vec2 point{window.width * fraction_.x, window.height * fraction_.y};
   target_->setPosition(point - followed_->getPosition());
+  return false;
 }
 
 // --- easing ----------------------------------------------------------------------------------

@@ -142,17 +142,17 @@ class Sequence : public IntervalAction {
     return makeRef<Sequence>(std::vector<Ref<Action>>(actions));
   }
   void start(Node* target) override;
-  void step(double dt) override;
+  bool step(double dt) override;
   void stop() override;
   bool isDone() const override { return index_ >= actions_.size(); }
   void update(float t) override;
   Ref<Action> reverse() const override;
 
  private:
-  void advanceTo(double time);
+  bool advanceTo(double time);
 
   std::vector<Ref<Action>> actions_;
-  std::vector<double> begins_;  // start time of each action; begins_[i+1] = begins_[i] + duration
+  std::vector<double> begins_;  // start time of each action, then the total: one more than actions_
   size_t index_ = 0;            // the action now running
   bool current_started_ = false;
   double fed_ = 0;  // time already given to the current action
@@ -166,13 +166,13 @@ class Spawn : public IntervalAction {
     return makeRef<Spawn>(std::vector<Ref<Action>>(actions));
   }
   void start(Node* target) override;
-  void step(double dt) override;
+  bool step(double dt) override;
   void stop() override;
   void update(float t) override;
   Ref<Action> reverse() const override;
 
  private:
-  void advanceTo(double time);
+  bool advanceTo(double time);
 
   std::vector<Ref<Action>> actions_;
   std::vector<double> fed_;        // time given to each action so far
@@ -187,14 +187,14 @@ class Repeat : public IntervalAction {
     return makeRef<Repeat>(std::move(action), times);
   }
   void start(Node* target) override;
-  void step(double dt) override;
+  bool step(double dt) override;
   void stop() override;
   bool isDone() const override { return count_ >= times_; }
   void update(float t) override;
   Ref<Action> reverse() const override;
 
  private:
-  void advanceTo(double time);
+  bool advanceTo(double time);
 
   Ref<Action> inner_;
   unsigned times_;
@@ -205,12 +205,13 @@ class Repeat : public IntervalAction {
 // Runs an action again and again until stopped.
 class RepeatForever : public Action {
  public:
-  explicit RepeatForever(Ref<Action> action) : inner_(std::move(action)) {}
+  explicit RepeatForever(Ref<Action> action)
+      : inner_(std::move(action)), innerDuration_(inner_ ? inner_->getDuration() : 0) {}
   static Ref<RepeatForever> create(Ref<Action> action) {
     return makeRef<RepeatForever>(std::move(action));
   }
   void start(Node* target) override;
-  void step(double dt) override;
+  bool step(double dt) override;
   void stop() override;
   bool isDone() const override { return false; }
   double getDuration() const override { return kForever; }
@@ -218,7 +219,8 @@ class RepeatForever : public Action {
 
  private:
   Ref<Action> inner_;
-  double fed_ = 0;  // time given to the current run
+  double innerDuration_;  // fixed at construction, like every action's duration
+  double fed_ = 0;        // time given to the current run
 };
 
 class DelayTime : public IntervalAction {
@@ -489,7 +491,7 @@ class Follow : public Action {
   static Ref<Follow> create(Node* followed, Vec2 windowFraction = {0.5f, 0.5f}) {
     return makeRef<Follow>(followed, windowFraction);
   }
-  void step(double dt) override;
+  bool step(double dt) override;
   bool isDone() const override { return false; }
   double getDuration() const override { return kForever; }
 
