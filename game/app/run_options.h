@@ -1,0 +1,46 @@
+// run_options.h: the command line of the game executable. The same flags
+// serve players (start straight in a fight) and the headless scenario runner
+// (simulated time, scripted input, a world dump, an event log, screenshots).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+
+struct Screenshot {
+  std::string path;
+  double at = 0;  // simulated seconds
+};
+
+struct RunOptions {
+  bool headless = false;
+  bool quiet = false;
+  std::optional<uint64_t> seed;
+  std::optional<double> seconds;  // stop after this much simulated time
+
+  bool fight = false;                    // start in the fight scene
+  std::vector<std::string> team{"ryu"};  // player 1 first
+  std::string opponent;                  // empty: the stage's opponent
+  int stage = 1;
+  int difficulty = 1;
+  int mode = 2;  // 2 one player with partners, 3 two players
+
+  std::string inputScript;
+  std::string dumpPath;  // "-" for standard output
+  std::string eventsPath;
+  std::vector<Screenshot> screenshots;
+  std::string assetRoot;
+  std::string dataDir;
+
+  bool dumpToStdout() const { return dumpPath == "-"; }
+};
+
+// Parses the command line. Returns -1 to go on, or the exit status to leave
+// with at once (0 after --help, 2 on a bad flag or value, with a one-line
+// message naming it in `message`).
+int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& message);
+
+}  // namespace zorvane
