@@ -56,6 +56,7 @@ void Director::swapTo(Scene* next) {
   }
   running_ = incoming;
   if (!running_->isRunning()) running_->onEnter();
+  if (sceneObserver_) sceneObserver_(running_.get());
 }
 
 void Director::applyPendingScene() {

@@ -51,6 +51,10 @@ class Director {
   void replaceScene(Scene* scene, float fadeSeconds = 0, Color3B fadeColor = kBlack);
   Scene* getRunningScene() const { return running_.get(); }
   bool isFading() const { return fade_.active; }
+  // Called with each scene as it becomes the running one (event logs).
+  void setSceneObserver(std::function<void(Scene*)> observer) {
+    sceneObserver_ = std::move(observer);
+  }
   // Ends the running scene and forgets everything (tests; shutdown).
   void reset();
 
@@ -125,6 +129,7 @@ class Director {
   int nextHookId_ = 1;
   Renderer* renderer_ = nullptr;
   EventPump* pump_ = nullptr;
+  std::function<void(Scene*)> sceneObserver_;
   double interval_ = 1.0 / 60.0;
   uint64_t frame_ = 0;
   double time_ = 0;

@@ -102,11 +102,15 @@ TEST_F(DirectorTest, ReplacementRequestedTwiceInOneStepKeepsTheLast) {
   Director& d = Director::get();
   auto a = Scene::create();
   auto b = Scene::create();
+  std::vector<Scene*> entered;
+  d.setSceneObserver([&](Scene* s) { entered.push_back(s); });
   d.replaceScene(a.get());
   d.replaceScene(b.get());
   steps(1);
+  d.setSceneObserver(nullptr);
   EXPECT_EQ(d.getRunningScene(), b.get());
   EXPECT_FALSE(a->isRunning());
+  EXPECT_EQ(entered, std::vector<Scene*>{b.get()});
 }
 
 // The same seed and the same steps give the same world.
