@@ -2,14 +2,12 @@
 
 #include <CLI/CLI.hpp>  // command-line parsing
 
+#include "game/app/game_state.h"
+
 namespace zorvane {
 namespace {
 
-bool isFighter(const std::string& id) {
-  for (const char* known : {"ryu", "ryuevil", "girl", "darkjon", "krio"})
-    if (id == known) return true;
-  return false;
-}
+bool isFighter(const std::string& id) { return findFighter(id) != nullptr; }
 
 std::string checkTeam(const std::vector<std::string>& team) {
   if (team.empty() || team.size() > 6) return "--team: give one to six fighters";

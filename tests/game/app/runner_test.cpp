@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "game/app/input_script.h"
+#include "game/app/run_options.h"
+
+namespace zorvane {
+namespace {
+
+TEST(InputScriptTest, ParsesKeysTouchesAndComments) {
+  const char* text =
+      "# hold D, tap V\n"
+      "0 key down 127\n"
+      "\n"
+      "  3.0\tkey up 127\r\n"
+      "3.25 touch began 0 0.5 0.25\n"
+      "3.25 touch moved 0 1 0\n"
+      "3.5 touch ended 0 0.75 1";
+  std::vector<ScriptEvent> events;
+  ScriptError error;
+  ASSERT_TRUE(parseInputScript(text, events, error)) << error.message;
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0].kind, ScriptEvent::Kind::KeyDown);
+  EXPECT_EQ(events[0].code, 127);
+  EXPECT_DOUBLE_EQ(events[1].time, 3.0);
+  EXPECT_EQ(events[1].kind, ScriptEvent::Kind::KeyUp);
+  EXPECT_EQ(events[2].kind, ScriptEvent::Kind::TouchBegan);
+  EXPECT_FLOAT_EQ(events[2].x, 0.5f);
+  EXPECT_FLOAT_EQ(events[2].y, 0.25f);
+  EXPECT_EQ(events[4].kind, ScriptEvent::Kind::TouchEnded);
+}
+
+TEST(InputScriptTest, ReportsTheFirstBadLineByNumber) {
+  const struct {
+    const char* text;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"0 key down 127\nsoon key up 127\n", 2, "bad time"},
+      {"-1 key down 5\n", 1, "bad time"},
+      {"nan key down 5\n", 1, "bad time"},
+      {"2 key down 5\n1 key up 5\n", 2, "go back"},
+      {"0 key press 5\n", 1, "'down' or 'up'"},
+      {"0 key down\n", 1, "<code>"},
+      {"0 key down 12x\n", 1, "bad key code"},
+      {"0 key down 99999\n", 1, "bad key code"},
+      {"# ok\n0 touch began 0 1.5 0\n", 2, "fractions"},
+      {"0 touch began -1 0 0\n", 1, "bad touch id"},
+      {"0 touch tapped 0 0 0\n", 1, "'began'"},
+      {"0 mouse down 1\n", 1, "unknown event"},
+      {"0\n", 1, "a time and a kind"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptEvent> events;
+    ScriptError error;
+    EXPECT_FALSE(parseInputScript(c.text, events, error)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_NE(error.message.find(c.says), std::string::npos) << c.text << " -> " << error.message;
+    EXPECT_TRUE(events.empty());
+  }
+}
+
+TEST(InputScriptTest, MissingFileIsAnErrorNotACrash) {
+  std::vector<ScriptEvent> events;
+  ScriptError error;
+  EXPECT_FALSE(loadInputScript("/nonexistent/script.txt", events, error));
+  EXPECT_NE(error.message.find("cannot open"), std::string::npos);
+}
+
+int parse(std::vector<const char*> args, RunOptions& o, std::string& message) {
+  args.insert(args.begin(), "zorvane");
+  return parseRunOptions(static_cast<int>(args.size()), args.data(), o, message);
+}
+
+TEST(RunOptionsTest, ReadsTheFightAndRunnerFlags) {
+  RunOptions o;
+  std::string message;
+  ASSERT_EQ(parse({"--headless",   "--fight", "--team",       "ryu,girl", "--stage",      "7",
+                   "--difficulty", "4",       "--mode",       "3",        "--seconds",    "2.5",
+                   "--seed",       "9",       "--dump",       "-",        "--screenshot", "a.png",
+                   "--at",         "1",       "--screenshot", "b.png",    "--at",         "9"},
+                  o, message),
+            -1)
+      << message;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.fight);
+  EXPECT_EQ(o.team, (std::vector<std::string>{"ryu", "girl"}));
+  EXPECT_EQ(o.stage, 7);
+  EXPECT_EQ(o.difficulty, 4);
+  EXPECT_EQ(o.mode, 3);
+  EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+  EXPECT_EQ(*o.seed, 9u);
+  EXPECT_TRUE(o.dumpToStdout());
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1].path, "b.png");
+  EXPECT_DOUBLE_EQ(o.screenshots[1].at, 9);
+}
+
+TEST(RunOptionsTest, BadFlagsAndValuesNameTheFlagAndExitTwo) {
+  const struct {
+    std::vector<const char*> args;
+    const char* names;
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--stage", "8"}, "--stage"},
+      {{"--difficulty", "0"}, "--difficulty"},
+      {{"--mode", "1"}, "--mode"},
+      {{"--seconds", "-3"}, "--seconds"},
+      {{"--seed", "x"}, "--seed"},
+      {{"--team", "ryu,bob"}, "--team"},
+      {{"--opponent", "zed"}, "--opponent"},
+      {{"--screenshot", "a.png"}, "--screenshot"},
+      {{"--input", "/no/such/file"}, "--input"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    std::string message;
+    EXPECT_EQ(parse(c.args, o, message), 2) << c.args[0];
+    EXPECT_NE(message.find(c.names), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace zorvane
