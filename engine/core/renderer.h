@@ -3,6 +3,8 @@
 // surface); the core only brackets frames and draws the fade cover.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/geometry.h"
 
 namespace eng {
@@ -26,6 +28,16 @@ class Renderer {
   // One textured quad, corners in the order bottom-left, bottom-right,
   // top-right, top-left. A null texture draws solid colour.
   virtual void drawQuad(const Texture* texture, const Vertex (&corners)[4], BlendMode blend) = 0;
+  // Many quads with one texture and blend (particles, text), four corners each
+  // in drawQuad's order. Back ends that batch take them in one go.
+  virtual void drawQuads(const Texture* texture, const Vertex* corners, size_t quadCount,
+                         BlendMode blend) {
+    for (size_t i = 0; i < quadCount; ++i) {
+      const Vertex* q = corners + 4 * i;
+      const Vertex quad[4] = {q[0], q[1], q[2], q[3]};
+      drawQuad(texture, quad, blend);
+    }
+  }
   // A solid rectangle in window coordinates.
   virtual void fillRect(const Rect& rect, Color4B color) = 0;
 };

@@ -1,0 +1,231 @@
+// label.cpp: TrueType rendering, bitmap-font layout and the font cache.
+#include "engine/media/label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+#include "engine/media/asset_path.h"
+#include "engine/media/bmfont.h"
+
+namespace eng {
+namespace {
+
+constexpr int kFallbackBitmapSize = 32;
+
+bool warnOnce(const std::string& path) {
+  static auto* warned = new std::unordered_set<std::string>;
+  return warned->insert(path).second;
+}
+
+TTF_Font* openFont(const std::string& fullPath, int size) {
+  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+  return TTF_OpenFont(fullPath.c_str(), size);
+}
+
+// Fonts by path and size, open for the whole run.
+TTF_Font* fontFor(std::string_view path, int size) {
+  static auto* fonts = new std::unordered_map<std::string, TTF_Font*>;
+  const std::string key = std::string(path) + "#" + std::to_string(size);
+  if (auto it = fonts->find(key); it != fonts->end()) return it->second;
+  TTF_Font* font = nullptr;
+  if (isSafeAssetPath(path)) font = openFont(getAssetRoot() + "/" + std::string(path), size);
+  if (!font) {
+    if (warnOnce(std::string(path)))
+      warnLog("font \"%.*s\" not loaded, using the system font", static_cast<int>(path.size()),
+              path.data());
+    font = openFont(kFallbackFontPath, size);
+    if (!font && warnOnce(kFallbackFontPath)) warnLog("system font missing: %s", TTF_GetError());
+  }
+  (*fonts)[key] = font;
+  return font;
+}
+
+// Decodes one UTF-8 code point; malformed bytes come out as U+FFFD one at a time.
+uint32_t nextCodePoint(std::string_view s, size_t& i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i++);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (extra < 0 || i + size_t(extra) > s.size()) return 0xFFFD;
+  uint32_t cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if ((b(i + size_t(k)) & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (b(i + size_t(k)) & 0x3F);
+  }
+  i += size_t(extra);
+  return cp;
+}
+
+float alignShift(TextHAlignment a, float room) {
+  return a == TextHAlignment::Left ? 0 : a == TextHAlignment::Center ? room * 0.5f : room;
+}
+
+}  // namespace
+
+Label::Label() {
+  setAnchorPoint({0.5f, 0.5f});
+}
+
+Label::~Label() = default;
+
+Ref<Label> Label::createWithTTF(std::string_view text, std::string_view fontPath, float size,
+                                TextHAlignment alignment) {
+  Ref<Label> label = makeRef<Label>();
+  const int points =
+      std::clamp(static_cast<int>(std::lround(std::isfinite(size) ? size : 12)), 1, 512);
+  label->font_ = fontFor(fontPath, points);
+  label->alignment_ = alignment;
+  label->text_ = text;
+  label->refresh();
+  return label;
+}
+
+Ref<Label> Label::createWithBMFont(std::string_view fontPath, std::string_view text,
+                                   TextHAlignment alignment) {
+  Ref<Label> label = makeRef<Label>();
+  std::string error;
+  label->bitmap_ = loadBMFont(fontPath, error);
+  if (!label->bitmap_) {
+    if (warnOnce(std::string(fontPath)))
+      warnLog("bitmap font \"%.*s\" not loaded (%s), using the system font",
+              static_cast<int>(fontPath.size()), fontPath.data(), error.c_str());
+    label->font_ = fontFor(kFallbackFontPath, kFallbackBitmapSize);
+  }
+  label->alignment_ = alignment;
+  label->text_ = text;
+  label->refresh();
+  return label;
+}
+
+void Label::setString(std::string_view text) {
+  if (text == text_) return;
+  text_ = text;
+  refresh();
+}
+
+void Label::setAlignment(TextHAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  refresh();
+}
+
+void Label::refresh() {
+  if (bitmap_)
+    layOutBitmap();
+  else
+    renderTrueType();
+}
+
+void Label::renderTrueType() {
+  texture_ = nullptr;
+  auto* font = static_cast<TTF_Font*>(font_);
+  if (!font) return setContentSize({});
+  if (text_.empty()) return setContentSize({0, float(TTF_FontHeight(font))});
+  TTF_SetFontWrappedAlign(font, alignment_ == TextHAlignment::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                : alignment_ == TextHAlignment::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                       : TTF_WRAPPED_ALIGN_RIGHT);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), {255, 255, 255, 255}, 0);
+  if (!s) {
+    warnLog("cannot render text \"%s\": %s", text_.c_str(), TTF_GetError());
+    return setContentSize({});
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return setContentSize({});
+  std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  for (int y = 0; y < rgba->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
+                px.data() + static_cast<size_t>(y) * rgba->w * 4);
+  texture_ = Texture::create(rgba->w, rgba->h, std::move(px));
+  SDL_FreeSurface(rgba);
+  setContentSize(texture_->getContentSize());
+}
+
+void Label::layOutBitmap() {
+  glyphs_.clear();
+  const BMFont& f = *bitmap_;
+  struct Pen {
+    size_t firstGlyph;
+    float width;
+  };
+  std::vector<Pen> lines{{0, 0}};
+  float pen = 0;
+  uint32_t prev = 0;
+  for (size_t i = 0; i < text_.size();) {
+    const uint32_t cp = nextCodePoint(text_, i);
+    if (cp == '\n') {
+      lines.push_back({glyphs_.size(), 0});
+      pen = 0, prev = 0;
+      continue;
+    }
+    auto it = f.glyphs.find(cp);
+    if (it == f.glyphs.end()) continue;
+    const BMGlyph& g = it->second;
+    pen += float(f.kerningFor(prev, cp));
+    const Texture& page = *f.pages[size_t(g.page)];
+    const float pw = float(page.getPixelsWide()), ph = float(page.getPixelsHigh());
+    // y is measured down from the line top for now; flipped once the line count is known.
+    glyphs_.push_back({{{pen + g.xoffset, float(g.yoffset)}, {float(g.width), float(g.height)}},
+                       {g.x / pw, g.y / ph},
+                       {(g.x + g.width) / pw, (g.y + g.height) / ph},
+                       g.page});
+    pen += float(g.xadvance);
+    lines.back().width = std::max(lines.back().width, pen);
+    prev = cp;
+  }
+  float width = 0;
+  for (const Pen& l : lines) width = std::max(width, l.width);
+  const float lh = float(f.lineHeight), height = lh * float(lines.size());
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const size_t end = l + 1 < lines.size() ? lines[l + 1].firstGlyph : glyphs_.size();
+    const float shift = alignShift(alignment_, width - lines[l].width);
+    const float top = height - lh * float(l);
+    for (size_t k = lines[l].firstGlyph; k < end; ++k) {
+      Rect& r = glyphs_[k].rect;
+      r.origin = {r.origin.x + shift, top - r.origin.y - r.size.height};
+    }
+  }
+  std::stable_sort(glyphs_.begin(), glyphs_.end(),
+                   [](const Glyph& a, const Glyph& b) { return a.page < b.page; });
+  vertices_.resize(glyphs_.size() * 4);
+  setContentSize({width, height});
+}
+
+void Label::draw(Renderer& renderer, const DrawState& state) {
+  const Color3B c = getColor();
+  const Color4B color{c.r, c.g, c.b, state.opacity};
+  const Affine& m = state.toWorld;
+  if (texture_) {
+    const Size s = getContentSize();
+    const Vertex v[4] = {{m.apply({0, 0}), {0, 1}, color},
+                         {m.apply({s.width, 0}), {1, 1}, color},
+                         {m.apply({s.width, s.height}), {1, 0}, color},
+                         {m.apply({0, s.height}), {0, 0}, color}};
+    renderer.drawQuad(texture_.get(), v, BlendMode::Alpha);
+    return;
+  }
+  if (glyphs_.empty()) return;
+  for (size_t k = 0; k < glyphs_.size(); ++k) {
+    const Glyph& g = glyphs_[k];
+    Vertex* v = &vertices_[k * 4];
+    v[0] = {m.apply({g.rect.minX(), g.rect.minY()}), {g.uv0.x, g.uv1.y}, color};
+    v[1] = {m.apply({g.rect.maxX(), g.rect.minY()}), {g.uv1.x, g.uv1.y}, color};
+    v[2] = {m.apply({g.rect.maxX(), g.rect.maxY()}), {g.uv1.x, g.uv0.y}, color};
+    v[3] = {m.apply({g.rect.minX(), g.rect.maxY()}), {g.uv0.x, g.uv0.y}, color};
+  }
+  size_t start = 0;  // one batch per page
+  for (size_t k = 1; k <= glyphs_.size(); ++k) {
+    if (k < glyphs_.size() && glyphs_[k].page == glyphs_[start].page) continue;
+    renderer.drawQuads(bitmap_->pages[size_t(glyphs_[start].page)].get(), &vertices_[start * 4],
+                       k - start, BlendMode::Alpha);
+    start = k;
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,234 @@
+// texture_cache.cpp: the picture cache and its background loader.
+#include "engine/media/texture_cache.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/media/asset_path.h"
+#include "engine/media/image.h"
+#include "engine/media/sprite_frame.h"
+
+namespace eng {
+
+struct TextureCache::Job {
+  std::string path;      // asset path, for the warning
+  std::string fullPath;  // resolved on the main thread; "" when refused
+  // Written by the worker before `done` is set under the mutex.
+  ImageData image;
+  std::string error;
+  bool ok = false;
+  bool done = false;     // guarded by mutex_
+  Ref<Texture> texture;  // main thread: the result once finished
+};
+
+namespace {
+
+bool runningHeadless() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && std::strcmp(driver, "dummy") == 0) return true;
+  return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+}
+
+void decodeFile(const std::string& fullPath, ImageData& image, std::string& error, bool& ok) {
+  std::string bytes;
+  ok = !fullPath.empty() && readWholeFile(fullPath, bytes, error) &&
+       decodeImage(bytes, image, error);
+  if (fullPath.empty()) error = "refused path";
+}
+
+}  // namespace
+
+// Frames go first so the textures they held become unused too.
+static void purgeMediaCaches() {
+  SpriteFrameCache::get().removeUnusedSpriteFrames();
+  TextureCache::get().removeUnusedTextures();
+}
+
+TextureCache& TextureCache::get() {
+  static TextureCache cache;
+  return cache;
+}
+
+TextureCache::TextureCache() : deterministic_(runningHeadless()) {
+  Director::get().addStepHook([this] { deliver(); });
+  Director::get().addPurgeHook(purgeMediaCaches);
+}
+
+TextureCache::~TextureCache() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+Ref<Texture> TextureCache::placeholderFor(const std::string& path, const std::string& why) {
+  if (warned_.insert(path).second)
+    warnLog("picture \"%s\" not loaded: %s", path.c_str(), why.c_str());
+  Ref<Texture> t = Texture::createPlaceholder(path);
+  cache_[path] = t;
+  return t;
+}
+
+Ref<Texture> TextureCache::addImage(std::string_view pathView) {
+  std::string path(pathView);
+  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  if (auto it = inFlight_.find(path); it != inFlight_.end()) {
+    std::shared_ptr<Job> job = it->second;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return job->done; });
+    lock.unlock();
+    return finish(path, job.get());
+  }
+  if (!isSafeAssetPath(path)) {
+    if (!warned_.count(path)) resolveAssetPath(path);  // warns once
+    warned_.insert(path);
+    return placeholderFor(path, "refused path");
+  }
+  Job job;
+  job.path = path;
+  job.fullPath = resolveAssetPath(path);
+  decodeFile(job.fullPath, job.image, job.error, job.ok);
+  return finish(path, &job);
+}
+
+void TextureCache::addImageAsync(std::string_view pathView, Callback callback) {
+  Request r{std::string(pathView), std::move(callback), nullptr};
+  if (!cache_.count(r.path)) {
+    auto& job = inFlight_[r.path];
+    if (!job) {
+      job = std::make_shared<Job>();
+      job->path = r.path;
+      if (isSafeAssetPath(r.path))
+        job->fullPath = resolveAssetPath(r.path);
+      else if (warned_.insert(r.path).second)
+        resolveAssetPath(r.path);  // warns once
+      startWorker();
+      {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(job);
+      }
+      wake_.notify_one();
+    }
+    r.job = job;
+  }
+  requests_.push_back(std::move(r));
+}
+
+void TextureCache::startWorker() {
+  if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+}
+
+void TextureCache::workerLoop() {
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (stop_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    ImageData image;
+    std::string error;
+    bool ok = false;
+    decodeFile(job->fullPath, image, error, ok);
+    {
+      std::lock_guard lock(mutex_);
+      job->image = std::move(image);
+      job->error = std::move(error);
+      job->ok = ok;
+      job->done = true;
+    }
+    done_.notify_all();
+  }
+}
+
+bool TextureCache::isReady(const Request& r) const {
+  if (!r.job) return true;
+  std::lock_guard lock(mutex_);
+  return r.job->done;
+}
+
+void TextureCache::waitForWorker() {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] {
+    for (const Request& r : requests_)
+      if (r.job && !r.job->done) return false;
+    return true;
+  });
+}
+
+void TextureCache::deliver() {
+  if (delivering_ || requests_.empty()) return;
+  delivering_ = true;
+  if (deterministic_) {
+    if (requests_.front().job) {
+      std::shared_ptr<Job> job = requests_.front().job;
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [&] { return job->done; });
+    }
+    Request r = std::move(requests_.front());
+    requests_.pop_front();
+    complete(std::move(r));
+  } else {
+    while (!requests_.empty() && isReady(requests_.front())) {
+      Request r = std::move(requests_.front());
+      requests_.pop_front();
+      complete(std::move(r));
+    }
+  }
+  delivering_ = false;
+}
+
+void TextureCache::complete(Request request) {
+  Ref<Texture> texture;
+  if (request.job)
+    texture = finish(request.path, request.job.get());
+  else if (auto it = cache_.find(request.path); it != cache_.end())
+    texture = it->second;
+  else
+    texture = addImage(request.path);  // dropped from the cache since the request
+  if (request.callback) request.callback(texture.get());
+}
+
+Ref<Texture> TextureCache::finish(const std::string& path, Job* job) {
+  if (auto it = inFlight_.find(path); it != inFlight_.end() && it->second.get() == job)
+    inFlight_.erase(it);
+  if (job->texture) {
+    cache_.try_emplace(path, job->texture);
+    return job->texture;
+  }
+  if (auto it = cache_.find(path); it != cache_.end()) return job->texture = it->second;
+  if (!job->ok) return job->texture = placeholderFor(path, job->error);
+  job->texture =
+      Texture::create(job->image.width, job->image.height, std::move(job->image.rgba), path);
+  cache_[path] = job->texture;
+  return job->texture;
+}
+
+Texture* TextureCache::getTextureForKey(std::string_view path) const {
+  auto it = cache_.find(std::string(path));
+  return it == cache_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::addTexture(std::string key, Ref<Texture> texture) {
+  if (texture) cache_[std::move(key)] = std::move(texture);
+}
+
+void TextureCache::removeTextureForKey(std::string_view path) {
+  cache_.erase(std::string(path));
+}
+
+void TextureCache::removeUnusedTextures() {
+  std::erase_if(cache_, [](const auto& e) { return e.second->referenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() {
+  cache_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+// texture_cache.h: pictures by asset path, loaded now or in the background.
+//
+// addImage decodes at once; addImageAsync decodes on one worker thread and
+// calls back on the main thread at the start of a step (a director step hook),
+// exactly once per request and in request order, so the last request's
+// callback always runs after all the others. A path that is already cached,
+// or requested again while in flight, is decoded once but still gets its own
+// callback in its place in the order.
+//
+// Deterministic mode (the default when headless) delivers one completion per
+// step, waiting for the worker when it is behind, so a scripted run reaches
+// the same scene on the same step whatever the machine's speed.
+//
+// A missing or undecodable picture becomes the placeholder checker with one
+// warning per path; callers always get a texture.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/ref.h"
+#include "engine/media/texture.h"
+
+namespace eng {
+
+class TextureCache {
+ public:
+  using Callback = std::function<void(Texture* texture)>;
+
+  static TextureCache& get();
+  ~TextureCache();
+
+  // The picture at `path`, decoded now if not cached. Never null.
+  Ref<Texture> addImage(std::string_view path);
+  void addImageAsync(std::string_view path, Callback callback);
+  // The cached texture, or null.
+  Texture* getTextureForKey(std::string_view path) const;
+  // Caches a texture made in code under a key of the caller's choice.
+  void addTexture(std::string key, Ref<Texture> texture);
+  void removeTextureForKey(std::string_view path);
+  // Drops textures that nothing else holds.
+  void removeUnusedTextures();
+  void removeAllTextures();
+
+  void setDeterministicAsync(bool on) { deterministic_ = on; }
+  bool isDeterministicAsync() const { return deterministic_; }
+  // Requests whose callback has not run yet.
+  size_t pendingAsyncCount() const { return requests_.size(); }
+  // Blocks until the worker has decoded everything requested so far (tests, shutdown).
+  void waitForWorker();
+
+ private:
+  struct Job;
+  struct Request {
+    std::string path;
+    Callback callback;
+    std::shared_ptr<Job> job;  // null when the path was cached at request time
+  };
+
+  TextureCache();
+  void startWorker();
+  void workerLoop();
+  void deliver();
+  bool isReady(const Request& r) const;
+  void complete(Request request);
+  Ref<Texture> finish(const std::string& path, Job* job);
+  Ref<Texture> placeholderFor(const std::string& path, const std::string& why);
+
+  std::unordered_map<std::string, Ref<Texture>> cache_;
+  std::unordered_set<std::string> warned_;  // paths already reported broken
+  std::deque<Request> requests_;            // in request order
+  std::unordered_map<std::string, std::shared_ptr<Job>> inFlight_;
+  bool deterministic_;
+  bool delivering_ = false;
+
+  // Worker side: jobs are handed over under mutex_; done flags are read under it.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;          // worker: new job or stop
+  mutable std::condition_variable done_;  // main: a job finished
+  std::deque<std::shared_ptr<Job>> jobs_;
+  std::thread worker_;
+  bool stop_ = false;
+};
+
+}  // namespace eng
