@@ -1,7 +1,7 @@
 // The JNI back end in a real Java VM (with the VM's JNI checks on): a driver
 // loads the phone library and a probe whose native entry makes the nine
-// calls, against a full Java class, one missing a method and one with a
-// wrong signature, and no class at all.
+// calls, against a full Java class (one of whose methods throws), one that
+// lacks a method and has another with the wrong signature, and no class.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -50,19 +50,20 @@ TEST(JniBridge, CallsReachJavaAndResultsComeBack) {
     const char* variant;  // "" = no Java class on the class path
     const char* results;
     const char* calls;
-    bool seen;
+    bool seen;   // checkFinishedVideo was found and returned
+    bool threw;  // rateNow threw after recording its call
   };
   const Case cases[] = {
       {"full", "1,2,3,4,0,6,7,-8,1",
        "playVideo(https://example.invalid/video)|openListingsURL(com.Vantori.Skidrune)|"
        "fundNow(abc)|share(Stages cleared: 3 \\u00fc\\u4e2d)|rateNow(abc)|displayInterAds(abc)|"
        "showAd(abc)|hideAd(abc)|checkFinishedVideo(abc)",
-       true},
+       true, true},
       {"partial", "1,2,3,0,5,6,7,-8,0",
        "playVideo(https://example.invalid/video)|openListingsURL(com.Vantori.Skidrune)|"
        "fundNow(abc)|rateNow(abc)|displayInterAds(abc)|showAd(abc)|hideAd(abc)",
-       false},
-      {"", "0,0,0,0,0,0,0,0,0", "<no class>", false},
+       false, false},
+      {"", "0,0,0,0,0,0,0,0,0", "<no class>", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("variant '") + c.variant + "'");
@@ -74,15 +75,10 @@ TEST(JniBridge, CallsReachJavaAndResultsComeBack) {
     EXPECT_EQ(run.has(kSeen), c.seen);
     EXPECT_EQ(run.has(kNotFound), !c.seen);
     EXPECT_FALSE(run.has("WARNING")) << "the VM's JNI checks complained:\n" << run.output;
-    EXPECT_FALSE(run.has("Exception in thread")) << run.output;
+    EXPECT_EQ(run.has("warning: platform call rateNow threw a Java exception; treated as 0"),
+              c.threw);
+    EXPECT_FALSE(run.has("Exception")) << "cleared, not left to the VM to print:\n" << run.output;
   }
-}
-
-TEST(JniBridge, AThrowingMethodReturnsZeroAndIsReported) {
-  DriverRun run = runDriver("full");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(run.has("warning: platform call rateNow threw a Java exception; treated as 0"));
-  EXPECT_FALSE(run.has("IllegalStateException")) << "cleared, not left to the VM to print";
 }
 
 }  // namespace
