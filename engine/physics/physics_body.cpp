@@ -251,7 +251,8 @@ void PhysicsBody::reconcile() {
   if (inSpace_ && (!wanted || shapes_.size() != geometry_.size())) removeFromSpace();
   applyMassAndType();
   if (!inSpace_ && wanted) {
-    pushFromNode();
+    ParentPoseCache cache;
+    pushFromNode(cache);
     addToSpace();
   } else if (inSpace_) {
     // A shape added while in the space joins it now.
@@ -293,25 +294,37 @@ void PhysicsBody::applyMassAndType() {
 
 // --- following the node ---------------------------------------------------------------
 
-void PhysicsBody::readNodePose(Vec2& position, float& angleRadians) const {
-  const Affine toWorld = node_->getNodeToWorldTransform();
-  const Vec2 anchor = node_->getAnchorPoint();
-  const Size size = node_->getContentSize();
-  position = toWorld.apply({anchor.x * size.width, anchor.y * size.height});
-  // A clockwise turn by r degrees gives b = -sin(r): this is the
-  // counter-clockwise angle in radians that the simulation uses.
-  angleRadians = std::atan2(toWorld.b, toWorld.a);
+const Affine& ParentPoseCache::of(const Node* p) {
+  if (p != parent) {
+    parent = p;
+    toWorld = p ? p->getNodeToWorldTransform() : Affine{};
+    // A clockwise turn by r degrees gives b = -sin(r): this is the
+    // counter-clockwise angle in radians that the simulation uses.
+    angle = std::atan2(toWorld.b, toWorld.a);
+  }
+  return toWorld;
 }
 
-void PhysicsBody::pushFromNode() {
+bool PhysicsBody::readNodePose(ParentPoseCache& cache, Vec2& position, float& angle) const {
+  // The node's position is where its anchor point sits in the parent's frame.
+  const Affine& parentToWorld = cache.of(node_->getParent());
+  position = parentToWorld.apply(node_->getPosition());
+  if (node_->getRotation() == 0 && node_->getSkewX() == 0 && node_->getSkewY() == 0) {
+    angle = cache.angle;
+  } else {
+    const Affine toWorld = parentToWorld * node_->getNodeToParentTransform();
+    angle = std::atan2(toWorld.b, toWorld.a);
+  }
+  if (finite(position) && std::isfinite(angle)) return true;
+  if (!warnedPose_) warnLog("physics: body tag %d has a non-finite position", tag_);
+  warnedPose_ = true;
+  return false;
+}
+
+void PhysicsBody::pushFromNode(ParentPoseCache& cache) {
   Vec2 p;
   float angle = 0;
-  readNodePose(p, angle);
-  if (!finite(p) || !std::isfinite(angle)) {
-    if (!warnedPose_) warnLog("physics: body tag %d has a non-finite position", tag_);
-    warnedPose_ = true;
-    return;
-  }
+  if (!readNodePose(cache, p, angle)) return;
   if (p == pushedPosition_ && angle == pushedAngle_ && inSpace_) return;
   cpBodySetPosition(body_, cpv(p.x, p.y));
   cpBodySetAngle(body_, angle);
@@ -319,18 +332,19 @@ void PhysicsBody::pushFromNode() {
   pushedAngle_ = angle;
 }
 
-void PhysicsBody::pullToNode() {
+void PhysicsBody::pullToNode(ParentPoseCache& cache) {
   const Vec2 p = getPosition();
   const float angle = static_cast<float>(cpBodyGetAngle(body_));
   const bool moved = std::fabs(p.x - pushedPosition_.x) > kPushEpsilon ||
                      std::fabs(p.y - pushedPosition_.y) > kPushEpsilon;
   const bool turned = rotationEnabled_ && std::fabs(angle - pushedAngle_) > kPushEpsilon;
   if (moved) {
-    Node* parent = node_->getParent();
-    const Vec2 target = parent ? parent->convertToNodeSpace(p) : p;
+    const Vec2 target = cache.of(node_->getParent()).inverse().apply(p);
     if (finite(target)) node_->setPosition(target);
   }
   if (turned) node_->setRotation(node_->getRotation() - (angle - pushedAngle_) * 180.0f / kPi);
+  // This node may be the parent of bodies still to come.
+  if (moved || turned) cache.parent = nullptr;
   pushedPosition_ = p;
   pushedAngle_ = angle;
 }

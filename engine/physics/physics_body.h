@@ -29,6 +29,15 @@ namespace eng {
 class PhysicsWorld;
 class PhysicsBody;
 
+// The world transform of the last parent seen while a step syncs bodies with
+// their nodes; siblings share it instead of walking up the tree each.
+struct ParentPoseCache {
+  const Node* parent = nullptr;  // null: nothing cached
+  Affine toWorld;
+  float angle = 0;  // counter-clockwise radians of toWorld
+  const Affine& of(const Node* p);
+};
+
 struct PhysicsMaterial {
   float density = 0.1f;
   float restitution = 0.5f;
@@ -162,9 +171,9 @@ class PhysicsBody : public NodeAttachment {
   float areaMass() const;
   double momentFor(double mass) const;
   bool addShape(cpShape* shape, const Geometry& g, const PhysicsMaterial& material);
-  void readNodePose(Vec2& position, float& angleRadians) const;
-  void pushFromNode();
-  void pullToNode();
+  bool readNodePose(ParentPoseCache& cache, Vec2& position, float& angleRadians) const;
+  void pushFromNode(ParentPoseCache& cache);
+  void pullToNode(ParentPoseCache& cache);
 
   cpBody* body_;  // owned
   std::vector<std::unique_ptr<PhysicsShape>> shapes_;
@@ -180,11 +189,11 @@ class PhysicsBody : public NodeAttachment {
   bool dynamic_ = true;
   bool rotationEnabled_ = true;
   bool gravityEnabled_ = true;
-  bool inSpace_ = false;     // the Chipmunk body and shapes are in memberOf_'s space
-  bool syncQueued_ = false;  // waiting in the world's after-step queue
-  bool warnedPose_ = false;  // a non-finite node position was reported once
-  Vec2 pushedPosition_;      // where the node put the body before the last step
-  float pushedAngle_ = 0;    // radians, counter-clockwise
+  bool inSpace_ = false;             // the Chipmunk body and shapes are in memberOf_'s space
+  bool syncQueued_ = false;          // waiting in the world's after-step queue
+  mutable bool warnedPose_ = false;  // a non-finite node position was reported once
+  Vec2 pushedPosition_;              // where the node put the body before the last step
+  float pushedAngle_ = 0;            // radians, counter-clockwise
 };
 
 }  // namespace eng

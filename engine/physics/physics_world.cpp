@@ -95,12 +95,14 @@ void PhysicsWorld::step(double dt) {
   if (!(dt > 0)) return;
   stepping_ = true;
   pruneListeners();
+  ParentPoseCache cache;
   for (auto& body : members_)
-    if (body->inSpace_) body->pushFromNode();
+    if (body->inSpace_ && body->node_) body->pushFromNode(cache);
   cpSpaceStep(space_, dt);
+  cache = {};  // contact listeners may have moved nodes
   for (auto& body : members_)
     if (body->inSpace_ && body->node_ && cpBodyGetType(body->body_) == CP_BODY_TYPE_DYNAMIC)
-      body->pullToNode();
+      body->pullToNode(cache);
   stepping_ = false;
   applyQueued();
 }
