@@ -182,6 +182,13 @@ size_t Node::getNumberOfRunningActions() const {
                                            [](const Ref<Action>& a) { return bool(a); }));
 }
 
+std::vector<int> Node::getRunningActionTags() const {
+  std::vector<int> tags;
+  for (const auto& a : actions_)
+    if (a && a->getTag() != kNoTag) tags.push_back(a->getTag());
+  return tags;
+}
+
 // --- timers ----------------------------------------------------------------------------
 
 void Node::schedule(TimerCallback callback, double interval, std::string key) {

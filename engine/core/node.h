@@ -133,6 +133,8 @@ class Node : public RefCounted {
   void stopAllActionsByTag(int tag);
   Action* getActionByTag(int tag) const;
   size_t getNumberOfRunningActions() const;
+  // Tags of the running actions that have one, in start order.
+  std::vector<int> getRunningActionTags() const;
 
   // --- timers ----------------------------------------------------------------
   using TimerCallback = std::function<void(float dt)>;

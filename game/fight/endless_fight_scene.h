@@ -1,0 +1,133 @@
+// endless_fight_scene.h: the fight layer. It owns the street, every fighter,
+// runner, prop and projectile, the physics contact handler and every timer of
+// the fight. Its members are defined next to the subsystem they belong to:
+// scene assembly and timers, the animation library and the fighters in fight/,
+// moves and brains in actors/, contact resolution in combat/.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "game/app/game_state.h"
+
+namespace eng {
+class PhysicsContact;
+class PhysicsWorld;
+class Sprite;
+struct Touch;
+}  // namespace eng
+
+namespace zorvane {
+
+// Cannons dropped when a fight starts on `stage` at `difficulty`; 0 outside the tables.
+int cannonCount(int stage, int difficulty);
+
+class EndlessFightScene : public eng::Layer {
+ public:
+  EndlessFightScene();
+  ~EndlessFightScene() override;
+
+  // Builds the fight scene from the shared hand-off parameters.
+  static eng::Ref<eng::Scene> scene(const char* const* team, const char* opponent, int difficulty,
+                                    int round, int fighterWins, int computerWins, int stage,
+                                    int mode);
+  // A new, initialised fight layer.
+  static eng::Ref<EndlessFightScene> create();
+  // Reads a tag written as decimal text in a node name.
+  static int stoi(const char* text) { return parseTagText(text ? text : ""); }
+
+  // --- the running fight's counters -----------------------------------------
+  int killCount = 0;  // enemies defeated by player 1's side in this fight
+  float aimX = 0;     // where cannon balls aim: a player-side fighter, refreshed every 0.1 s
+  float aimY = 0;
+
+  // --- assembly (fight_scene.cpp) ---------------------------------------------
+  bool init();
+  void backGround();
+  void drawProp();
+  void buildLevelBarriers();
+  // Scales the node so its box becomes width x height (from its current box).
+  static void resizeSprite(eng::Node* node, float width, float height);
+  // Strike-box switches used at the ends of action steps.
+  static void enableNode(eng::Node* node);
+  static void disableNode(eng::Node* node);
+  static void makeEnable(eng::Node* node);
+  static void enableCannon(eng::Node* node);
+  eng::PhysicsWorld* world() const;
+  void onEnter() override;
+
+  // --- input and contacts --------------------------------------------------------
+  void onTouchesBegan(const std::vector<eng::Touch>& touches);
+  void onTouchesMoved(const std::vector<eng::Touch>& touches);
+  void onTouchesEnded(const std::vector<eng::Touch>& touches);
+  void onKeyPressed(int keyCode);
+  void onKeyReleased(int keyCode);
+  bool onContactBegin(eng::PhysicsContact& contact);
+
+  // --- timers ------------------------------------------------------------------
+  void repeatWalking(float dt);
+  void createCop(float dt);
+  void updateBots(float dt);
+  void createEndlessPartnerFighter(float dt);
+  void checkLevelCrossed(float dt);
+  void popMessage(float dt);
+  void UpdateComputerOpponent(float dt);
+  void updatePositions(float dt);
+
+  // --- animation library (animation_library.cpp) ---------------------------------
+  void loadFightContent();
+  void loadFighterAnimations(const char* id);
+  void loadFighterIdle(const char* id);
+  void loadFighterWalk(const char* id);
+  void loadFighterPower(const char* id);
+  void loadFighterPower3(const char* id);
+  void loadFighterKick(const char* id);
+  void loadFighterPunch(const char* id);
+  void loadFighterJump(const char* id);
+  void loadFighterPowerHit(const char* id);
+  void loadFighterKickHit(const char* id);
+  void loadFighterLost(const char* id);
+  void loadStickBanditRun();
+  void loadStickBanditIdle();
+  void loadStickBanditHit();
+  void loadStickBanditGotHit();
+  void loadStickBanditGotDead();
+  void loadStickBanditPower();
+  void loadStickCopRun();
+  void loadStickCopIdle();
+  void loadStickCopHit();
+  void loadStickCopGotHit();
+  void loadStickCopGotDead();
+
+  // --- fighters (fighters.cpp) -----------------------------------------------------
+  void createEndlessFighter();
+  void createEndlessComputer();
+  void followShadow(eng::Node* shadow, eng::Node* fighter);
+  void makeFighterAuraEndless();
+  void makeComputerAuraEndless();
+  // The partner and opponent status bars on the display layer.
+  void addPlayerStatus(DataSet* record);
+
+  // --- moves and brains (actors/) ------------------------------------------------------
+  void makeFighterIdle(eng::Node* fighter);
+  void playersBrain(eng::Node* fighter);          // partner brain: arrives with the brains
+  void computerVillainBrain(eng::Node* fighter);  // opponent brain: arrives with the brains
+  void dropCannon();                              // cannons: arrive with the enemies
+
+ private:
+  eng::Ref<eng::Sprite> makeFighterSprite(const char* id, bool computerSide);
+  void addFighterBody(eng::Node* fighter, int bodyTag, float mass);
+  void addStrikeBoxes(eng::Node* fighter, int punchTag, int kickTag, bool kickDynamic);
+  eng::Ref<eng::Sprite> makeShadow(eng::Node* fighter);
+  void addPointer(eng::Node* fighter, const char* picture, bool pausesBeforeFadeIn);
+  eng::Ref<eng::Node> makeAura(const char* id, bool front);
+  void installListeners();
+  void scheduleTimers();
+
+  bool wantsContacts_ = false;  // set by the initialiser; attached on entering the scene
+  int contactListener_ = 0;     // id in the scene's world, 0 until attached
+};
+
+}  // namespace zorvane

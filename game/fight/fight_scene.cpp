@@ -1,0 +1,262 @@
+// fight_scene.cpp: how a hand-off from the versus screen becomes a running
+// fight: the scene factory, the fight layer's initialiser in its fixed order,
+// the street tiles, the burning drums, the level barriers and the timers.
+#include <array>
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
+#include "engine/physics/physics_world.h"
+#include "game/combat/tags.h"
+#include "game/fight/endless_fight_scene.h"
+#include "game/hud/endless_game_hud.h"
+#include "game/platform/bridge.h"
+
+namespace zorvane {
+namespace {
+
+constexpr eng::Vec2 kGravity{0, -250};
+
+// Cannons dropped when the fight starts, by stage (rows) and difficulty (columns).
+constexpr std::array<std::array<int, 4>, 7> kCannonTable = {{
+    {0, 0, 0, 0},
+    {0, 1, 1, 3},
+    {1, 1, 2, 3},
+    {2, 2, 2, 3},
+    {2, 2, 2, 3},
+    {2, 2, 3, 4},
+    {3, 3, 4, 5},
+}};
+
+constexpr std::array<const char*, 7> kBackgrounds = {
+    "images/backscape/back02.jpg", "images/backscape/back01.jpg", "images/backscape/back03.jpg",
+    "images/backscape/back04.jpg", "images/backscape/back05.jpg", "images/backscape/back06.jpg",
+    "images/backscape/back07.jpg"};
+
+eng::Size visibleSize() {
+  return eng::Director::get().getVisibleSize();
+}
+eng::Vec2 visibleOrigin() {
+  return eng::Director::get().getVisibleOrigin();
+}
+
+}  // namespace
+
+int cannonCount(int stage, int difficulty) {
+  if (stage < 1 || stage > 7 || difficulty < 1 || difficulty > 4) return 0;
+  return kCannonTable[static_cast<size_t>(stage - 1)][static_cast<size_t>(difficulty - 1)];
+}
+
+EndlessFightScene::EndlessFightScene() = default;
+
+EndlessFightScene::~EndlessFightScene() {
+  if (currentFightLayer == this) currentFightLayer = nullptr;
+}
+
+eng::Ref<eng::Scene> EndlessFightScene::scene(const char* const* team, const char* opponent,
+                                              int difficulty, int round, int fighterWins,
+                                              int computerWins, int stage, int mode) {
+  SceneArgs args;
+  size_t count = 0;
+  while (team && count < kSlotCount && team[count]) ++count;
+  args.team = std::span<const char* const>(team, count);
+  args.opponent = opponent;
+  args.difficulty = difficulty;
+  args.round = round;
+  args.fighterWins = fighterWins;
+  args.computerWins = computerWins;
+  args.stage = stage;
+  args.mode = mode;
+  storeFightArgs(args);
+
+  auto scene = eng::Scene::create();
+  scene->setName("EndlessFightScene");
+  eng::PhysicsWorld* world = eng::addPhysicsWorld(scene.get());
+  auto layer = create();
+  currentFightLayer = layer.get();
+  scene->addChild(layer.get(), 1, node::kFightLayer);
+  auto hud = EndlessGameHud::create();
+  _hudEndless = hud.get();
+  scene->addChild(hud.get(), 2);
+  world->setGravity(kGravity);
+  hideAd("abc");
+  return scene;
+}
+
+eng::Ref<EndlessFightScene> EndlessFightScene::create() {
+  auto layer = eng::makeRef<EndlessFightScene>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+bool EndlessFightScene::init() {
+  resetFightState();
+  renewDataSets();
+  loadFightContent();
+  backGround();
+  createEndlessFighter();
+  drawProp();
+  drawProp();
+  for (int i = cannonCount(stageNumberEndless, difficultyLevelEndless); i > 0; --i) dropCannon();
+  buildLevelBarriers();
+  installListeners();
+  scheduleTimers();
+  return true;
+}
+
+eng::PhysicsWorld* EndlessFightScene::world() const {
+  return eng::physicsWorldOf(this);
+}
+
+// Listeners act while the layer is part of the running scene, so they are
+// registered here and attached as the layer enters its scene (the world is the
+// scene's, which the layer does not know during its initialiser).
+void EndlessFightScene::installListeners() {
+  wantsContacts_ = true;
+}
+
+void EndlessFightScene::onEnter() {
+  eng::Layer::onEnter();
+  eng::PhysicsWorld* w = world();
+  if (wantsContacts_ && w && contactListener_ == 0)
+    contactListener_ = w->addContactListener(
+        this, [this](eng::PhysicsContact& contact) { return onContactBegin(contact); });
+}
+
+// Timers in the order the fight relies on; each first fires one interval from now.
+void EndlessFightScene::scheduleTimers() {
+  auto every = [this](double seconds, const char* key, void (EndlessFightScene::*member)(float)) {
+    schedule([this, member](float dt) { (this->*member)(dt); }, seconds, key);
+  };
+  every(0.02, "repeatWalking", &EndlessFightScene::repeatWalking);
+  every(0.5, "createCop", &EndlessFightScene::createCop);
+  if (totalPlayersPlaying == 0) every(2.0, "updateBots", &EndlessFightScene::updateBots);
+  every(2.0, "createEndlessPartnerFighter", &EndlessFightScene::createEndlessPartnerFighter);
+  every(5.0, "checkLevelCrossed", &EndlessFightScene::checkLevelCrossed);
+  every(2.0, "popMessage", &EndlessFightScene::popMessage);
+  every(1.0, "UpdateComputerOpponent", &EndlessFightScene::UpdateComputerOpponent);
+  every(0.1, "updatePositions", &EndlessFightScene::updatePositions);
+}
+
+void EndlessFightScene::resizeSprite(eng::Node* node, float width, float height) {
+  if (!node) return;
+  const float w = node->getBoundingBox().size.width;
+  if (w > 0) node->setScaleX(width / w);
+  const float h = node->getBoundingBox().size.height;
+  if (h > 0) node->setScaleY(height / h);
+}
+
+// --- street ---------------------------------------------------------------------------
+
+void EndlessFightScene::backGround() {
+  const eng::Size vs = visibleSize();
+  const eng::Vec2 o = visibleOrigin();
+  const int stage = stageNumberEndless >= 1 && stageNumberEndless <= 7 ? stageNumberEndless : 1;
+  const char* picture = kBackgrounds[static_cast<size_t>(stage - 1)];
+  auto tile = [&](bool mirrored) {
+    auto s = eng::Sprite::create(picture);
+    s->setScale(vs.width * 0.26f / 100);
+    s->setFlippedX(mirrored);
+    s->setPositionY(o.y + s->getBoundingBox().size.height * 0.46f);
+    return s;
+  };
+  const float start = o.x + vs.width * 0.75f;
+  if (totalPlayersPlaying == 0) {
+    auto extra = tile(true);
+    extra->setPositionX(start - extra->getBoundingBox().size.width);
+    addChild(extra.get(), 0);
+  }
+  float x = start;
+  const bool mirrored[] = {false, true, false, true, true};
+  for (int i = 0; i < 5; ++i) {
+    auto t = tile(mirrored[i]);
+    if (i > 0) x += t->getBoundingBox().size.width;
+    t->setPositionX(x);
+    addChild(t.get(), 0, node::kFirstBackgroundTile + i);
+  }
+}
+
+void EndlessFightScene::drawProp() {
+  const eng::Size vs = visibleSize();
+  const eng::Vec2 o = visibleOrigin();
+  const char* picture = stageNumberEndless == 1   ? "images/backscape/drum01.png"
+                        : stageNumberEndless == 2 ? "images/backscape/drum02.png"
+                                                  : "images/backscape/drum03.png";
+  auto drum = eng::Sprite::create(picture);
+  drum->setScale(vs.height * 0.06f / 100);
+  const eng::Size content = drum->getContentSize();
+
+  auto fire = eng::ParticleSystem::createFire();
+  fire->setScale(content.height * 0.5f / 100);
+  fire->setEmissionRate(10);
+  fire->setPositionType(eng::ParticlePositionType::Grouped);
+  fire->setPosition(content.width * 0.5f, content.height * 95 / 100);
+  drum->addChild(fire.get(), -1, node::kPropFire);
+
+  const eng::Size box = drum->getBoundingBox().size;
+  auto body = eng::PhysicsBody::createBox({box.width * 0.9f, box.height * 0.7f});
+  body->setDynamic(false);
+  body->setRotationEnable(false);
+  body->setGravityEnable(false);
+  body->setTag(body::kLooseProp);
+  body->setCollisionBitmask(kAllBits);
+  body->setCategoryBitmask(kAllBits);
+  body->setContactTestBitmask(kAllBits);
+  body->setMass(5);
+  drum->setPhysicsBody(body.get());
+  drum->setTag(node::kLooseProp);
+
+  const float m = static_cast<float>(stageNumberEndless <= 2 ? levelValue + 1 : levelValue);
+  const float r = eng::random().real(vs.width * 0.5f, vs.width * 0.9f);
+  const float y = eng::random().real(vs.height * 0.2f, vs.height * 0.7f);
+  drum->setPosition(o.x + r * m, o.y + y);
+  addChild(drum.get(), 5);
+}
+
+void EndlessFightScene::buildLevelBarriers() {
+  const eng::Size vs = visibleSize();
+  const eng::Vec2 o = visibleOrigin();
+  auto barrier = [&](int tag, float x, bool mirrored) {
+    removeChildByTag(tag);
+    auto b = eng::Sprite::create("images/backscape/block.png");
+    resizeSprite(b.get(), vs.width * 0.04f, vs.height * 0.6f);
+    b->setFlippedX(mirrored);
+    b->setPosition(x, o.y + vs.height * 0.05f + b->getBoundingBox().size.height / 2);
+    b->setTag(tag);
+    addChild(b.get());
+  };
+  barrier(node::kRightBarrier, o.x + (static_cast<float>(levelValue) + 0.5f) * vs.width, false);
+  barrier(node::kLeftBarrier, o.x + vs.width * 0.08f, true);
+}
+
+// --- strike-box switches ------------------------------------------------------------
+
+namespace {
+void setBodyEnabled(eng::Node* node, bool on) {
+  if (auto* body = dynamic_cast<eng::PhysicsBody*>(node ? node->getPhysicsBody() : nullptr))
+    body->setEnabled(on);
+}
+}  // namespace
+
+void EndlessFightScene::enableNode(eng::Node* node) {
+  if (!node) return;
+  node->setVisible(true);
+  setBodyEnabled(node, true);
+}
+
+void EndlessFightScene::disableNode(eng::Node* node) {
+  if (!node) return;
+  node->setVisible(false);
+  setBodyEnabled(node, false);
+}
+
+void EndlessFightScene::makeEnable(eng::Node* node) {
+  setBodyEnabled(node, true);
+}
+void EndlessFightScene::enableCannon(eng::Node* node) {
+  setBodyEnabled(node, true);
+}
+
+}  // namespace zorvane
