@@ -1,0 +1,117 @@
+// gamepad.cpp: opening pads, and their buttons as engine keys.
+#include "engine/input/gamepad.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input_dispatcher.h"
+
+namespace eng {
+
+namespace {
+
+struct ButtonKeys {
+  SDL_GameControllerButton button;
+  KeyCode player1, player2;
+};
+
+constexpr ButtonKeys kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, letterKey('A'), KeyCode::DownArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, letterKey('D'), KeyCode::UpArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, letterKey('W'), KeyCode::LeftArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, letterKey('S'), KeyCode::RightArrow},
+    {SDL_CONTROLLER_BUTTON_A, letterKey('V'), letterKey('P')},
+    {SDL_CONTROLLER_BUTTON_B, letterKey('B'), letterKey('L')},
+    {SDL_CONTROLLER_BUTTON_X, KeyCode::Space, letterKey('K')},
+    {SDL_CONTROLLER_BUTTON_Y, letterKey('N'), KeyCode::Period},
+    {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape, KeyCode::Escape},
+    {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Ctrl, KeyCode::Ctrl},
+};
+
+constexpr int kPlayers = 2;
+
+}  // namespace
+
+GamepadSet::~GamepadSet() {
+  closeAll();
+}
+
+KeyCode GamepadSet::keyFor(int player, SDL_GameControllerButton button) {
+  for (const ButtonKeys& b : kButtons)
+    if (b.button == button)
+      return player == 0 ? b.player1 : player == 1 ? b.player2 : KeyCode::None;
+  return KeyCode::None;
+}
+
+int GamepadSet::addMappingsFromFile(const std::string& path) {
+  const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
+  if (added < 0) warnLog("gamepad: cannot read mappings from %s: %s", path.c_str(), SDL_GetError());
+  return added;
+}
+
+bool GamepadSet::handle(const SDL_Event& event, InputDispatcher& out) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      open(event.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      close(event.cdevice.which, out);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      Pad* pad = find(event.cbutton.which);
+      const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
+      const KeyCode key = pad ? keyFor(pad->player, button) : KeyCode::None;
+      if (key == KeyCode::None || button >= 32) return true;
+      const bool pressed = event.type == SDL_CONTROLLERBUTTONDOWN;
+      const unsigned bit = 1u << button;
+      if (pressed == ((pad->held & bit) != 0)) return true;  // no double press or release
+      pad->held ^= bit;
+      out.queueKey(key, pressed);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void GamepadSet::open(int deviceIndex) {
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) {
+    warnLog("gamepad: cannot open device %d: %s", deviceIndex, SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  if (find(instance)) {  // already open: SDL reports pads present at start twice
+    SDL_GameControllerClose(c);
+    return;
+  }
+  int player = 0;
+  while (player < kPlayers) {
+    bool taken = false;
+    for (const Pad& p : pads_) taken = taken || p.player == player;
+    if (!taken) break;
+    ++player;
+  }
+  pads_.push_back({c, instance, player, 0});
+}
+
+void GamepadSet::close(SDL_JoystickID instance, InputDispatcher& out) {
+  Pad* pad = find(instance);
+  if (!pad) return;
+  for (const ButtonKeys& b : kButtons)
+    if (pad->held & (1u << b.button)) out.queueKey(keyFor(pad->player, b.button), false);
+  SDL_GameControllerClose(pad->controller);
+  pads_.erase(pads_.begin() + (pad - pads_.data()));
+}
+
+void GamepadSet::closeAll() {
+  for (Pad& p : pads_) SDL_GameControllerClose(p.controller);
+  pads_.clear();
+}
+
+GamepadSet::Pad* GamepadSet::find(SDL_JoystickID instance) {
+  for (Pad& p : pads_)
+    if (p.instance == instance) return &p;
+  return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+// gamepad.h: game controllers press the engine's key codes, so a player can
+// fight with a pad while the game hears only keys. SDL reads the community
+// mapping database from SDL_GAMECONTROLLERCONFIG; addMappingsFromFile adds a
+// mapping file.
+//
+// The first pad plays player 1, the second player 2:
+//
+//   pad         player 1          player 2
+//   d-pad       A D W S           the arrows, as player 2's turned pad reads
+//               (left right       them: up = Left, down = Right,
+//               up down)          right = Up, left = Down
+//   A (south)   V punch           P punch
+//   B (east)    B kick            L kick
+//   X (west)    Space power       K power
+//   Y (north)   N jump            Period jump
+//   Start       Escape (pause, back)
+//   Back        Ctrl (partner commands)
+//
+// A pad that is unplugged releases the keys it was holding.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/key_codes.h"
+
+namespace eng {
+
+class InputDispatcher;
+
+class GamepadSet {
+ public:
+  GamepadSet() = default;
+  ~GamepadSet();
+  GamepadSet(const GamepadSet&) = delete;
+  GamepadSet& operator=(const GamepadSet&) = delete;
+
+  // Adds the mappings of a file; returns how many, or -1 with a warning.
+  int addMappingsFromFile(const std::string& path);
+  // Opens pads as they arrive and turns their buttons into queued keys; false
+  // for events that are not about game controllers.
+  bool handle(const SDL_Event& event, InputDispatcher& out);
+  size_t count() const { return pads_.size(); }
+  void closeAll();
+
+  // The key a button presses for player 0 or 1 (KeyCode::None when unmapped).
+  static KeyCode keyFor(int player, SDL_GameControllerButton button);
+
+ private:
+  struct Pad {
+    SDL_GameController* controller;  // owned
+    SDL_JoystickID instance;
+    int player;
+    unsigned held = 0;  // bit per SDL_GameControllerButton
+  };
+  void open(int deviceIndex);
+  void close(SDL_JoystickID instance, InputDispatcher& out);
+  Pad* find(SDL_JoystickID instance);
+
+  std::vector<Pad> pads_;
+};
+
+}  // namespace eng

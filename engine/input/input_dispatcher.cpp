@@ -1,0 +1,323 @@
+// input_dispatcher.cpp: the input queue, touch ownership and scene-graph order.
+#include "engine/input/input_dispatcher.h"
+
+#include <SDL2/SDL_events.h>
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/input/gamepad.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int64_t kMouseSource = -1;  // finger sources are SDL finger ids, never negative here
+
+int64_t fingerSource(SDL_TouchID device, SDL_FingerID finger) {
+  // Fingers of different devices must not meet: mix the device into the id.
+  return static_cast<int64_t>((static_cast<uint64_t>(device) << 20) ^
+                              static_cast<uint64_t>(finger)) &
+         INT64_MAX;
+}
+
+}  // namespace
+
+InputDispatcher& InputDispatcher::get() {
+  static InputDispatcher instance;
+  return instance;
+}
+
+InputDispatcher::InputDispatcher() : gamepads_(std::make_unique<GamepadSet>()) {}
+InputDispatcher::~InputDispatcher() = default;
+
+// --- listeners ------------------------------------------------------------------------
+
+int InputDispatcher::add(Entry entry) {
+  entry.id = nextId_++;
+  entry.hold = entry.owner;
+  entries_.push_back(std::make_unique<Entry>(std::move(entry)));
+  return entries_.back()->id;
+}
+
+int InputDispatcher::addTouchListener(Node* owner, TouchListener listener) {
+  Entry e{0, Kind::Touch, owner, nullptr, std::move(listener), {}, {}, {}};
+  return add(std::move(e));
+}
+
+int InputDispatcher::addAllAtOnceListener(Node* owner, AllAtOnceListener listener) {
+  Entry e{0, Kind::AllAtOnce, owner, nullptr, {}, std::move(listener), {}, {}};
+  return add(std::move(e));
+}
+
+int InputDispatcher::addKeyListener(Node* owner, KeyListener listener) {
+  Entry e{0, Kind::Key, owner, nullptr, {}, {}, std::move(listener), {}};
+  return add(std::move(e));
+}
+
+void InputDispatcher::removeListener(int id) {
+  for (auto& e : entries_)
+    if (e->id == id) e->removed = true;
+  prune();
+}
+
+void InputDispatcher::removeListenersOf(const Node* owner) {
+  for (auto& e : entries_)
+    if (e->owner == owner) e->removed = true;
+  prune();
+}
+
+void InputDispatcher::prune() {
+  if (depth_ > 0) return;
+  // A listener whose node only this dispatcher still holds can never run again.
+  std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) {
+    return e->removed || (e->hold && !e->hold->isRunning() && e->hold->referenceCount() == 1);
+  });
+}
+
+bool InputDispatcher::isActive(const Entry& e) const {
+  if (e.removed) return false;
+  if (!e.owner) return true;
+  return e.owner->isRunning() && (e.kind == Kind::Key || order_.count(e.owner) > 0);
+}
+
+void InputDispatcher::reset() {
+  depth_ = 0;
+  entries_.clear();
+  ranked_.clear();
+  queue_.clear();
+  active_.clear();
+  order_.clear();
+  gamepads_->closeAll();
+}
+
+// --- queueing -------------------------------------------------------------------------
+
+void InputDispatcher::queueTouch(TouchPhase phase, int64_t source, Vec2 windowLocation) {
+  queue_.push_back({false, phase, source, windowLocation, KeyCode::None, false});
+}
+
+void InputDispatcher::queueKey(KeyCode key, bool pressed) {
+  if (key == KeyCode::None) return;
+  queue_.push_back({true, TouchPhase::Began, 0, {}, key, pressed});
+}
+
+void InputDispatcher::cancelAllTouches() {
+  for (const Active& a : active_) queueTouch(TouchPhase::Cancelled, a.source, a.touch.location);
+}
+
+Vec2 InputDispatcher::fromSdlPixels(int x, int y) const {
+  const Size win = Director::get().getWindowSize();
+  const Size sdl = sdlWindow_.width > 0 && sdlWindow_.height > 0 ? sdlWindow_ : win;
+  return {static_cast<float>(x) * win.width / sdl.width,
+          (sdl.height - static_cast<float>(y)) * win.height / sdl.height};
+}
+
+bool InputDispatcher::queueSdlEvent(const SDL_Event& e) {
+  const Size win = Director::get().getWindowSize();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      queueTouch(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+                 kMouseSource, fromSdlPixels(e.button.x, e.button.y));
+      return true;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return true;
+      queueTouch(TouchPhase::Moved, kMouseSource, fromSdlPixels(e.motion.x, e.motion.y));
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // the mouse, already seen
+      const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+      queueTouch(phase, fingerSource(e.tfinger.touchId, e.tfinger.fingerId),
+                 {e.tfinger.x * win.width, (1.0f - e.tfinger.y) * win.height});
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat == 0) queueKey(keyCodeFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+      return true;
+    default:
+      return gamepads_->handle(e, *this);
+  }
+}
+
+// --- delivery -------------------------------------------------------------------------
+
+void InputDispatcher::deliverQueuedEvents() {
+  if (queue_.empty()) return;
+  prune();
+  delivering_.swap(queue_);  // events queued by handlers wait for the next step
+  queue_.clear();
+  const bool touches =
+      std::any_of(delivering_.begin(), delivering_.end(), [](const Queued& q) { return !q.isKey; });
+  if (touches) rankTouchListeners();
+  ++depth_;
+  for (size_t i = 0; i < delivering_.size();) {
+    if (delivering_[i].isKey) {
+      deliverKey(delivering_[i++]);
+      continue;
+    }
+    size_t end = i + 1;  // consecutive touches of one phase form a batch
+    while (end < delivering_.size() && !delivering_[end].isKey &&
+           delivering_[end].phase == delivering_[i].phase)
+      ++end;
+    deliverTouchBatch(delivering_[i].phase, delivering_, i, end);
+    i = end;
+  }
+  --depth_;
+  delivering_.clear();
+  ranked_.clear();  // only valid during one delivery
+  prune();
+}
+
+void InputDispatcher::deliverKey(const Queued& q) {
+  const size_t count = entries_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Entry* e = entries_[i].get();
+    if (e->kind != Kind::Key || !isActive(*e)) continue;
+    const auto& handler = q.pressed ? e->key.onPressed : e->key.onReleased;
+    if (handler) handler(q.key);
+  }
+}
+
+void InputDispatcher::deliverTouchBatch(TouchPhase phase, const std::vector<Queued>& events,
+                                        size_t from, size_t to) {
+  batch_.clear();
+  for (size_t i = from; i < to; ++i) {
+    Touch touch;
+    bool swallowed = false;
+    if (!applyToActive(events[i], touch, swallowed)) continue;
+    if (phase == TouchPhase::Began)
+      offerBegan(touch, swallowed);
+    else
+      deliverToOwners(phase, touch);
+    if (!swallowed) batch_.push_back(touch);
+  }
+  if (batch_.empty()) return;
+  const size_t count = entries_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Entry* e = entries_[i].get();
+    if (e->kind != Kind::AllAtOnce || !isActive(*e)) continue;
+    const AllAtOnceListener& l = e->all;
+    const auto& handler = phase == TouchPhase::Began   ? l.onBegan
+                          : phase == TouchPhase::Moved ? l.onMoved
+                          : phase == TouchPhase::Ended ? l.onEnded
+                                                       : l.onCancelled;
+    if (handler) handler(batch_);
+  }
+}
+
+// Updates the table of touches that are down; false for an event that belongs
+// to no touch (a move or end without a beginning, a second beginning).
+bool InputDispatcher::applyToActive(const Queued& q, Touch& touch, bool& swallowed) {
+  auto it = std::find_if(active_.begin(), active_.end(),
+                         [&](const Active& a) { return a.source == q.source; });
+  if (q.phase == TouchPhase::Began) {
+    if (it != active_.end()) return false;
+    int id = 0;
+    while (std::any_of(active_.begin(), active_.end(),
+                       [id](const Active& a) { return a.touch.id == id; }))
+      ++id;
+    touch = Touch{id, q.location, q.location, q.location};
+    active_.push_back({q.source, touch, false});
+    return true;
+  }
+  if (it == active_.end()) return false;
+  it->touch.previousLocation = it->touch.location;
+  it->touch.location = q.location;
+  touch = it->touch;
+  swallowed = it->swallowed;
+  if (q.phase != TouchPhase::Moved) active_.erase(it);
+  return true;
+}
+
+void InputDispatcher::offerBegan(const Touch& touch, bool& swallowed) {
+  for (size_t i = 0; i < ranked_.size(); ++i) {
+    Entry* e = ranked_[i];
+    if (!isActive(*e) || !e->touch.onBegan || !e->touch.onBegan(touch)) continue;
+    e->owned.push_back(touch.id);
+    if (e->touch.swallow) {
+      swallowed = true;
+      for (Active& a : active_)
+        if (a.touch.id == touch.id) a.swallowed = true;
+      return;
+    }
+  }
+}
+
+void InputDispatcher::deliverToOwners(TouchPhase phase, const Touch& touch) {
+  for (size_t i = 0; i < ranked_.size(); ++i) {
+    Entry* e = ranked_[i];
+    auto it = std::find(e->owned.begin(), e->owned.end(), touch.id);
+    if (it == e->owned.end()) continue;
+    if (phase != TouchPhase::Moved) e->owned.erase(it);
+    if (!isActive(*e)) continue;  // its node left: the touch ends quietly
+    const auto& handler = phase == TouchPhase::Moved   ? e->touch.onMoved
+                          : phase == TouchPhase::Ended ? e->touch.onEnded
+                                                       : e->touch.onCancelled;
+    if (handler) handler(touch);
+  }
+}
+
+void InputDispatcher::takeTouch(int touchId, int keeperId) {
+  const Touch* touch = nullptr;
+  for (Active& a : active_)
+    if (a.touch.id == touchId) touch = &a.touch;
+  if (!touch) return;
+  const Touch copy = *touch;
+  // Walks the listener list itself: the ranking of the last delivery may name
+  // listeners pruned since, when this is called from a timer or an action.
+  ++depth_;
+  const size_t count = entries_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Entry* e = entries_[i].get();
+    auto it = std::find(e->owned.begin(), e->owned.end(), touchId);
+    if (e->id == keeperId || it == e->owned.end()) continue;
+    e->owned.erase(it);
+    if (!e->removed && e->touch.onCancelled) e->touch.onCancelled(copy);
+  }
+  --depth_;
+  prune();
+}
+
+// --- scene-graph order ------------------------------------------------------------------
+
+void InputDispatcher::numberNodes(Node* node, double& counter) {
+  // Drawing order: children below z 0, the node, then the rest.
+  const auto& kids = node->getChildren();
+  size_t i = 0;
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) numberNodes(kids[i].get(), counter);
+  const double self = counter++;
+  for (; i < kids.size(); ++i) numberNodes(kids[i].get(), counter);
+  order_[node] = {self, counter - 1};
+}
+
+void InputDispatcher::rankTouchListeners() {
+  order_.clear();
+  double counter = 0;
+  if (Scene* scene = Director::get().getRunningScene()) numberNodes(scene, counter);
+  ranked_.clear();
+  for (auto& e : entries_) {
+    if (e->kind != Kind::Touch || e->removed) continue;
+    if (!e->owner) {
+      e->priority = -1;
+    } else {
+      auto it = order_.find(e->owner);
+      if (it == order_.end()) {
+        e->owned.clear();  // off the running scene: its touches end quietly
+        continue;
+      }
+      e->priority = e->touch.beforeDescendants ? it->second.second + 0.5 : it->second.first;
+    }
+    ranked_.push_back(e.get());
+  }
+  std::stable_sort(ranked_.begin(), ranked_.end(),
+                   [](const Entry* a, const Entry* b) { return a->priority > b->priority; });
+}
+
+}  // namespace eng

@@ -1,0 +1,156 @@
+// input_dispatcher.h: queued touches and keys, delivered at the start of each
+// step (install with Director::get().setEventPump(&InputDispatcher::get())).
+//
+// Touches: window coordinates with y up; several may be down at once; the
+// mouse's left button acts as one touch and SDL finger events as real ones.
+// Listeners belong to a node and hear nothing while it is not running in the
+// running scene. Touch listeners take touches one at a time in scene-graph
+// order (the node drawn on top first): a listener whose began handler returns
+// true owns that touch and receives its moves and its end; a swallowing owner
+// keeps it from every later listener. "All at once" listeners then receive,
+// per batch, every touch of that batch that nobody swallowed.
+//
+// Keys: pressed and released events with engine key codes; key repeat is
+// ignored. Game controllers press the same codes (gamepad.h).
+//
+// Adding or removing listeners, or removing their nodes, inside a handler is
+// safe. The dispatcher keeps a listener's node alive until the listener is
+// removed or nothing else holds the node.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/geometry.h"
+#include "engine/core/node.h"
+#include "engine/input/key_codes.h"
+
+union SDL_Event;
+
+namespace eng {
+
+class GamepadSet;
+
+struct Touch {
+  int id = 0;             // small, reused once the touch has ended
+  Vec2 location;          // window coordinates, y up
+  Vec2 previousLocation;  // location before the latest move
+  Vec2 startLocation;     // where the touch began
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchListener {
+  std::function<bool(const Touch&)> onBegan;  // true: this listener owns the touch
+  std::function<void(const Touch&)> onMoved;
+  std::function<void(const Touch&)> onEnded;
+  std::function<void(const Touch&)> onCancelled;
+  bool swallow = false;  // an owned touch reaches no later listener
+  // Hears touches before the listeners of its node's descendants (a scroll
+  // view that must see drags starting on its buttons).
+  bool beforeDescendants = false;
+};
+
+struct AllAtOnceListener {
+  using Handler = std::function<void(const std::vector<Touch>&)>;
+  Handler onBegan, onMoved, onEnded, onCancelled;
+};
+
+struct KeyListener {
+  std::function<void(KeyCode)> onPressed;
+  std::function<void(KeyCode)> onReleased;
+};
+
+class InputDispatcher : public EventPump {
+ public:
+  static InputDispatcher& get();
+  InputDispatcher();
+  ~InputDispatcher() override;
+
+  // A null owner makes a listener that is always active, after all nodes.
+  int addTouchListener(Node* owner, TouchListener listener);
+  int addAllAtOnceListener(Node* owner, AllAtOnceListener listener);
+  int addKeyListener(Node* owner, KeyListener listener);
+  void removeListener(int id);
+  void removeListenersOf(const Node* owner);
+
+  // Queues raw input; `source` tells touches apart (a finger id, or the mouse).
+  void queueTouch(TouchPhase phase, int64_t source, Vec2 windowLocation);
+  void queueKey(KeyCode key, bool pressed);
+  // Queues every touch that is down as cancelled (the app leaves the screen).
+  void cancelAllTouches();
+  // Queues an SDL input event; false for events that are not input.
+  bool queueSdlEvent(const SDL_Event& event);
+  // Size of the SDL window in its own units; mouse positions are scaled from
+  // it to the director's window size. Defaults to the director's window size.
+  void setSdlWindowSize(Size size) { sdlWindow_ = size; }
+
+  // Delivers everything queued so far, in order.
+  void deliverQueuedEvents() override;
+
+  // Ends every other owner's hold on a touch (they receive it as cancelled), so
+  // that only `keeperId` goes on receiving it. For drags that take over.
+  void takeTouch(int touchId, int keeperId);
+
+  GamepadSet& gamepads() { return *gamepads_; }
+  // Forgets every listener, queued event and touch (tests; shutdown).
+  void reset();
+
+ private:
+  enum class Kind { Touch, AllAtOnce, Key };
+  struct Entry {
+    int id;
+    Kind kind;
+    Node* owner;
+    Ref<Node> hold;
+    TouchListener touch;
+    AllAtOnceListener all;
+    KeyListener key;
+    std::vector<int> owned;  // touch ids this touch listener owns
+    double priority = 0;     // scene-graph order for this delivery; higher first
+    bool removed = false;
+  };
+  struct Queued {
+    bool isKey;
+    TouchPhase phase;
+    int64_t source;
+    Vec2 location;
+    KeyCode key;
+    bool pressed;
+  };
+  struct Active {
+    int64_t source;
+    Touch touch;
+    bool swallowed;
+  };
+
+  int add(Entry entry);
+  void deliverTouchBatch(TouchPhase phase, const std::vector<Queued>& events, size_t from,
+                         size_t to);
+  bool applyToActive(const Queued& q, Touch& touch, bool& swallowed);
+  void offerBegan(const Touch& touch, bool& swallowed);
+  void deliverToOwners(TouchPhase phase, const Touch& touch);
+  void deliverKey(const Queued& q);
+  void rankTouchListeners();
+  void numberNodes(Node* node, double& counter);
+  bool isActive(const Entry& e) const;
+  void prune();
+  Vec2 fromSdlPixels(int x, int y) const;
+
+  std::vector<std::unique_ptr<Entry>> entries_;  // stable while handlers run
+  std::vector<Entry*> ranked_;                   // touch listeners, highest priority first
+  std::vector<Queued> queue_, delivering_;
+  std::vector<Active> active_;
+  std::vector<Touch> batch_;
+  std::unordered_map<const Node*, std::pair<double, double>> order_;  // draw index, last in subtree
+  std::unique_ptr<GamepadSet> gamepads_;
+  Size sdlWindow_;  // zero: use the director's window size
+  int nextId_ = 1;
+  int depth_ = 0;  // > 0 while handlers run: removals only mark
+};
+
+}  // namespace eng

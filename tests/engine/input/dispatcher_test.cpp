@@ -1,0 +1,222 @@
+// dispatcher_test.cpp: scripted SDL events become touches and keys; touch
+// ownership, swallowing and scene-graph order; safe removal inside handlers.
+#include <string>
+#include <vector>
+
+#include "tests/engine/input/input_fixture.h"
+
+namespace eng::test {
+namespace {
+
+// Records every touch event a listener hears as "<name>:<phase><id>@x,y".
+struct Recorder {
+  std::vector<std::string> log;
+  TouchListener listener(const std::string& name, bool claim, bool swallow) {
+    TouchListener l;
+    l.onBegan = [this, name, claim](const Touch& t) {
+      note(name, "b", t);
+      return claim;
+    };
+    l.onMoved = [this, name](const Touch& t) { note(name, "m", t); };
+    l.onEnded = [this, name](const Touch& t) { note(name, "e", t); };
+    l.onCancelled = [this, name](const Touch& t) { note(name, "c", t); };
+    l.swallow = swallow;
+    return l;
+  }
+  void note(const std::string& name, const char* phase, const Touch& t) {
+    log.push_back(name + ":" + phase + std::to_string(t.id) + "@" +
+                  std::to_string(static_cast<int>(t.location.x)) + "," +
+                  std::to_string(static_cast<int>(t.location.y)));
+  }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(InputTest, MouseActsAsOneTouchInWindowCoordinatesYUp) {
+  Recorder r;
+  auto n = addNode();
+  input().addTouchListener(n.get(), r.listener("n", true, false));
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  pushMouse(SDL_MOUSEMOTION, 30, 40);
+  pushMouse(SDL_MOUSEBUTTONUP, 50, 60);
+  pumpAndStep();
+  // Twice the SDL window's units, y measured from the bottom (300 tall).
+  EXPECT_EQ(r.log, (Log{"n:b0@20,560", "n:m0@60,520", "n:e0@100,480"}));
+}
+
+TEST_F(InputTest, FingersAreSeparateTouchesAndBatchForAllAtOnceListeners) {
+  std::vector<std::string> batches;
+  auto layer = addNode();
+  AllAtOnceListener all;
+  auto note = [&](const char* phase) {
+    return [&batches, phase](const std::vector<Touch>& ts) {
+      std::string s = phase;
+      for (const Touch& t : ts) s += " " + std::to_string(t.id);
+      batches.push_back(s);
+    };
+  };
+  all.onBegan = note("began");
+  all.onMoved = note("moved");
+  all.onEnded = note("ended");
+  input().addAllAtOnceListener(layer.get(), all);
+  pushFinger(SDL_FINGERDOWN, 11, 0.25f, 0.5f);
+  pushFinger(SDL_FINGERDOWN, 12, 0.75f, 0.5f);
+  pumpAndStep();
+  pushFinger(SDL_FINGERMOTION, 12, 0.8f, 0.5f);
+  pushFinger(SDL_FINGERUP, 11, 0.25f, 0.5f);
+  pumpAndStep();
+  pushFinger(SDL_FINGERDOWN, 13, 0.1f, 0.1f);    // takes the freed id 0
+  pushFinger(SDL_FINGERMOTION, 99, 0.1f, 0.1f);  // a finger that never went down
+  pumpAndStep();
+  EXPECT_EQ(batches, (Log{"began 0 1", "moved 1", "ended 0", "began 0"}));
+}
+
+TEST_F(InputTest, TopmostNodeHearsFirstAndSwallowingStopsTheRest) {
+  struct Case {
+    const char* what;
+    bool topClaims, topSwallows;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"swallowed", true, true, {"top:b0@0,600", "top:e0@0,600"}},
+      {"shared", true, false, {"top:b0@0,600", "low:b0@0,600", "top:e0@0,600", "low:e0@0,600"}},
+      {"declined", false, true, {"top:b0@0,600", "low:b0@0,600", "low:e0@0,600"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    input().reset();
+    Director::get().setEventPump(&input());
+    Recorder r;
+    auto low = addNode(1);
+    auto top = addNode(-1, addNode(2).get());  // below its parent, still above `low`
+    input().addTouchListener(low.get(), r.listener("low", true, true));
+    input().addTouchListener(top.get(), r.listener("top", c.topClaims, c.topSwallows));
+    pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+    pushMouse(SDL_MOUSEBUTTONUP, 0, 0);
+    pumpAndStep();
+    EXPECT_EQ(r.log, c.expected);
+  }
+}
+
+TEST_F(InputTest, ListenerBeforeDescendantsCanTakeTheTouchOver) {
+  Recorder r;
+  auto view = addNode();
+  auto button = addNode(0, view.get());
+  input().addTouchListener(button.get(), r.listener("button", true, true));
+  TouchListener drag = r.listener("view", true, false);
+  drag.beforeDescendants = true;
+  int dragId = 0;
+  drag.onMoved = [&](const Touch& t) {
+    r.note("view", "m", t);
+    input().takeTouch(t.id, dragId);
+  };
+  dragId = input().addTouchListener(view.get(), drag);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+  pushMouse(SDL_MOUSEMOTION, 10, 0);
+  pushMouse(SDL_MOUSEBUTTONUP, 10, 0);
+  pumpAndStep();
+  EXPECT_EQ(r.log, (Log{"view:b0@0,600", "button:b0@0,600", "view:m0@20,600", "button:c0@20,600",
+                        "view:e0@20,600"}));
+}
+
+TEST_F(InputTest, TouchCanBeTakenOverOutsideDeliveryAfterListenersWentAway) {
+  Recorder r;
+  auto view = addNode();
+  auto button = addNode(0, view.get());
+  const int buttonId = input().addTouchListener(button.get(), r.listener("button", true, false));
+  const int goneId = input().addTouchListener(addNode().get(), r.listener("gone", true, false));
+  const int viewId = input().addTouchListener(view.get(), r.listener("view", true, false));
+  pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+  pumpAndStep();
+  input().removeListener(goneId);  // freed between deliveries
+  input().takeTouch(0, viewId);    // as a timer of the view would
+  input().removeListener(buttonId);
+  pushMouse(SDL_MOUSEBUTTONUP, 0, 0);
+  pumpAndStep();
+  EXPECT_EQ(r.log, (Log{"gone:b0@0,600", "button:b0@0,600", "view:b0@0,600", "button:c0@0,600",
+                        "view:e0@0,600"}));
+}
+
+TEST_F(InputTest, PausedDirectorStillDeliversTouchesButHoldsTimers) {
+  Recorder r;
+  auto n = addNode();
+  int fired = 0;
+  n->schedule([&](float) { ++fired; }, 1.0 / 60.0, "tick");
+  input().addTouchListener(n.get(), r.listener("n", true, false));
+  Director::get().pause();
+  pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+  pumpAndStep();
+  pushMouse(SDL_MOUSEBUTTONUP, 0, 0);
+  pumpAndStep();
+  EXPECT_EQ(r.log, (Log{"n:b0@0,600", "n:e0@0,600"}));
+  EXPECT_EQ(fired, 0);
+  Director::get().resume();
+  pumpAndStep();
+  pumpAndStep();
+  EXPECT_GT(fired, 0);
+}
+
+TEST_F(InputTest, ListenersOfNodesOffTheSceneHearNothing) {
+  Recorder r;
+  auto off = Node::create();
+  auto gone = addNode();
+  input().addTouchListener(off.get(), r.listener("off", true, false));
+  input().addTouchListener(gone.get(), r.listener("gone", true, false));
+  pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+  pumpAndStep();
+  gone->removeFromParent();  // mid-touch: its end is not heard
+  pushMouse(SDL_MOUSEBUTTONUP, 0, 0);
+  pumpAndStep();
+  EXPECT_EQ(r.log, (Log{"gone:b0@0,600"}));
+}
+
+TEST_F(InputTest, RemovingNodesAndListenersInsideHandlersIsSafe) {
+  int heard = 0;
+  Node* victim = addNode(1).get();  // only the scene and the dispatcher hold it
+  int selfId = 0;
+  TouchListener first;
+  first.onBegan = [&](const Touch&) {
+    ++heard;
+    victim->removeFromParent();
+    input().removeListener(selfId);
+    return false;
+  };
+  selfId = input().addTouchListener(victim, first);
+  TouchListener second;
+  second.onBegan = [&](const Touch&) { return ++heard > 0; };
+  input().addTouchListener(addNode(0).get(), second);
+  for (int i = 0; i < 2; ++i) {
+    pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+    pushMouse(SDL_MOUSEBUTTONUP, 0, 0);
+    pumpAndStep();
+  }
+  EXPECT_EQ(heard, 3);  // the first listener heard one touch, the second both
+}
+
+TEST_F(InputTest, KeysArriveAsEngineCodesWithoutRepeats) {
+  std::vector<std::pair<int, bool>> keys;
+  KeyListener l;
+  l.onPressed = [&](KeyCode k) { keys.emplace_back(static_cast<int>(k), true); };
+  l.onReleased = [&](KeyCode k) { keys.emplace_back(static_cast<int>(k), false); };
+  input().addKeyListener(addNode().get(), l);
+  pushKey(SDL_KEYDOWN, SDLK_v);
+  pushKey(SDL_KEYDOWN, SDLK_v, 1);  // auto-repeat
+  pushKey(SDL_KEYUP, SDLK_v);
+  pushKey(SDL_KEYDOWN, SDLK_F5);  // not an engine key
+  pumpAndStep();
+  EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{145, true}, {145, false}}));
+}
+
+TEST(KeyCodes, SdlKeysMapToTheEngineTable) {
+  const std::pair<SDL_Keycode, int> table[] = {
+      {SDLK_ESCAPE, 6},  {SDLK_AC_BACK, 6}, {SDLK_BACKSPACE, 7}, {SDLK_LCTRL, 14}, {SDLK_RCTRL, 14},
+      {SDLK_DELETE, 23}, {SDLK_LEFT, 26},   {SDLK_RIGHT, 27},    {SDLK_UP, 28},    {SDLK_DOWN, 29},
+      {SDLK_SPACE, 59},  {SDLK_PERIOD, 74}, {SDLK_0, 76},        {SDLK_1, 77},     {SDLK_9, 85},
+      {SDLK_a, 124},     {SDLK_b, 125},     {SDLK_r, 141},       {SDLK_z, 149},    {SDLK_RETURN, 0},
+  };
+  for (const auto& [sdl, code] : table)
+    EXPECT_EQ(static_cast<int>(keyCodeFromSdl(sdl)), code) << SDL_GetKeyName(sdl);
+}
+
+}  // namespace
+}  // namespace eng::test
