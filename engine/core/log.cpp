@@ -42,6 +42,9 @@ void debugLog(const char* format, ...) {
   std::string_view line(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
   if (!gQuiet) {
     std::fwrite(line.data(), 1, line.size(), stdout);
+    // Lines that do not end their own line are ended here, so consecutive
+    // debug lines never run together on the terminal.
+    if (line.empty() || line.back() != '\n') std::fputc('\n', stdout);
     std::fflush(stdout);
   }
   gDebugObservers.notify(line);

@@ -12,8 +12,9 @@ namespace eng {
 
 using LogSink = std::function<void(std::string_view line)>;
 
-// Writes one formatted debug line (no newline is added; the text is passed as
-// formatted). Lines longer than 4 KiB are cut.
+// Writes one formatted debug line. Standard output gets a newline after a
+// text that does not end in one; observers get the text exactly as formatted.
+// Lines longer than 4 KiB are cut.
 void debugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes one warning line to standard error with a trailing newline.

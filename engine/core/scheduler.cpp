@@ -50,6 +50,13 @@ bool Scheduler::isScheduled(const Node* target, std::string_view key) const {
                      [&](const Timer& t) { return t.target == target && t.key == key; });
 }
 
+std::vector<Scheduler::TimerInfo> Scheduler::timersOf(const Node* target) const {
+  std::vector<TimerInfo> live;
+  for (const Timer& t : timers_)
+    if (t.target && t.target == target) live.push_back({t.key, t.interval});
+  return live;
+}
+
 size_t Scheduler::timerCount() const {
   return static_cast<size_t>(
       std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.target; }));

@@ -37,6 +37,13 @@ class Scheduler {
 
   size_t timerCount() const;
 
+  struct TimerInfo {
+    std::string key;
+    double interval;
+  };
+  // The live timers of a node, in scheduling order.
+  std::vector<TimerInfo> timersOf(const Node* target) const;
+
  private:
   struct Timer {
     Node* target;  // not owning; null once unscheduled (compacted after update)

@@ -1,36 +1,23 @@
-// main.cpp: the desktop entry point. Until the window shell and the game's
-// scenes exist it runs the engine sample headless for a few simulated seconds.
+// main.cpp: the desktop entry point. Parses the command line and runs the
+// game; without a display (or with --headless) it runs headless and says so.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "game/app/sample_scene.h"
+#include "game/app/run_options.h"
+#include "game/app/runner.h"
 
 int main(int argc, char** argv) {
-  double seconds = 5;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--seconds" && i + 1 < argc) {
-      char* end = nullptr;
-      seconds = std::strtod(argv[++i], &end);
-      if (*end != '\0' || seconds < 0) {
-        std::fprintf(stderr, "zorvane: --seconds needs a non-negative number\n");
-        return 2;
-      }
-    } else if (arg == "--quiet") {
-      eng::setDebugQuiet(true);
-    } else {
-      std::fprintf(stderr, "zorvane: unknown option '%s'\n", arg.c_str());
-      return 2;
-    }
+  zorvane::RunOptions options;
+  std::string message;
+  if (const int status = zorvane::parseRunOptions(argc, argv, options, message); status >= 0) {
+    if (!message.empty()) std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());
+    return status;
   }
-  std::fprintf(stderr, "zorvane: running headless (%.1f simulated seconds)\n", seconds);
-  auto& director = eng::Director::get();
-  director.runWithScene(zorvane::makeSampleScene().get());
-  const auto steps = static_cast<long>(seconds / director.getAnimationInterval() + 0.5);
-  for (long i = 0; i < steps && !director.isEndRequested(); ++i) director.step();
-  director.reset();
-  return 0;
+  if (!options.headless) {
+    // The windowed shell arrives with the desktop window loop; until then every
+    // run is headless.
+    std::fprintf(stderr, "zorvane: no window yet; running headless\n");
+  }
+  return zorvane::runHeadless(options);
 }

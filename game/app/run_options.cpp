@@ -7,7 +7,9 @@
 namespace zorvane {
 namespace {
 
-bool isFighter(const std::string& id) { return findFighter(id) != nullptr; }
+bool isFighter(const std::string& id) {
+  return findFighter(id) != nullptr;
+}
 
 std::string checkTeam(const std::vector<std::string>& team) {
   if (team.empty() || team.size() > 6) return "--team: give one to six fighters";

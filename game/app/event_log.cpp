@@ -1,0 +1,76 @@
+// event_log.cpp: writing the event lines and wiring the observers.
+#include "game/app/event_log.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/platform/bridge.h"
+
+namespace zorvane {
+
+EventLog::~EventLog() {
+  close();
+}
+
+bool EventLog::open(const std::string& path, std::string& error) {
+  close();
+  if (path == "-") {
+    file_ = stdout;
+  } else {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+      error = "cannot write the event log '" + path + "'";
+      return false;
+    }
+    ownsFile_ = true;
+  }
+  observe();
+  return true;
+}
+
+void EventLog::close() {
+  if (!file_) return;
+  stopObserving();
+  if (ownsFile_)
+    std::fclose(file_);
+  else
+    std::fflush(file_);
+  file_ = nullptr;
+  ownsFile_ = false;
+}
+
+void EventLog::write(std::string_view type, nlohmann::json fields) {
+  if (!file_) return;
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
+  line["t"] = eng::Director::get().getTime();
+  line["event"] = type;
+  for (auto& [key, value] : fields.items()) line[key] = std::move(value);
+  // Replacement characters keep a line with broken UTF-8 in a debug text valid.
+  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::fprintf(file_, "%s\n", text.c_str());
+  std::fflush(file_);
+}
+
+void EventLog::observe() {
+  debugObserver_ = eng::addDebugObserver([this](std::string_view text) {
+    write("debug", {{"text", std::string(text)}});
+  });
+  eng::Director::get().setSceneObserver([this](eng::Scene* scene) {
+    write("scene", {{"class", scene ? scene->getName() : std::string()}});
+  });
+  setBridgeObserver([this](std::string_view fn, std::string_view arg, int result) {
+    write("bridge",
+          {{"function", std::string(fn)}, {"argument", std::string(arg)}, {"result", result}});
+  });
+}
+
+void EventLog::stopObserving() {
+  if (debugObserver_) eng::removeDebugObserver(debugObserver_);
+  debugObserver_ = 0;
+  eng::Director::get().setSceneObserver({});
+  setBridgeObserver({});
+}
+
+}  // namespace zorvane

@@ -1,0 +1,42 @@
+// event_log.h: the runner's log of observable events, one JSON object a line,
+// each stamped with the simulated time: sounds, scene changes, platform bridge
+// calls, message boxes, progress files, debug lines and screenshots. Every line
+// is flushed as it is written, so the log is complete however the run ends.
+// Depends on nlohmann-json for escaping and on the engine's log observers.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace zorvane {
+
+class EventLog {
+ public:
+  EventLog() = default;
+  ~EventLog();
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+
+  // Opens the log ("-" is standard output) and starts observing the debug
+  // lines, scene changes and bridge calls. False with a message on failure.
+  bool open(const std::string& path, std::string& error);
+  // Stops observing and closes the file.
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+
+  // Writes {"t": <time>, "event": type, ...fields}.
+  void write(std::string_view type, nlohmann::json fields);
+
+ private:
+  void observe();
+  void stopObserving();
+
+  std::FILE* file_ = nullptr;
+  bool ownsFile_ = false;  // false for standard output
+  int debugObserver_ = 0;  // 0 while not observing
+};
+
+}  // namespace zorvane
