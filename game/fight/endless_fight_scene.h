@@ -23,6 +23,8 @@ namespace zorvane {
 
 // Cannons dropped when a fight starts on `stage` at `difficulty`; 0 outside the tables.
 int cannonCount(int stage, int difficulty);
+// The computer opponent's fighter identifier on `stage` (stage 1's outside 1..7).
+const char* stageOpponent(int stage);
 
 class EndlessFightScene : public eng::Layer {
  public:

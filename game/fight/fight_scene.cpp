@@ -6,6 +6,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/input_dispatcher.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_world.h"
@@ -110,10 +111,20 @@ eng::PhysicsWorld* EndlessFightScene::world() const {
   return eng::physicsWorldOf(this);
 }
 
-// Listeners act while the layer is part of the running scene, so they are
-// registered here and attached as the layer enters its scene (the world is the
-// scene's, which the layer does not know during its initialiser).
+// Touches and keys reach the layer while it runs in the scene. The contact
+// listener belongs to the scene's world, which the layer does not know during
+// its initialiser, so it is attached as the layer enters its scene.
 void EndlessFightScene::installListeners() {
+  auto& input = eng::InputDispatcher::get();
+  eng::AllAtOnceListener touches;
+  touches.onBegan = [this](const std::vector<eng::Touch>& t) { onTouchesBegan(t); };
+  touches.onMoved = [this](const std::vector<eng::Touch>& t) { onTouchesMoved(t); };
+  touches.onEnded = [this](const std::vector<eng::Touch>& t) { onTouchesEnded(t); };
+  input.addAllAtOnceListener(this, std::move(touches));
+  eng::KeyListener keys;
+  keys.onPressed = [this](eng::KeyCode key) { onKeyPressed(static_cast<int>(key)); };
+  keys.onReleased = [this](eng::KeyCode key) { onKeyReleased(static_cast<int>(key)); };
+  input.addKeyListener(this, std::move(keys));
   wantsContacts_ = true;
 }
 
