@@ -1,0 +1,157 @@
+// sound_engine_test.cpp: format sniffing, the headless record and observers,
+// music state, broken files, and real playback on SDL's dummy audio driver.
+#include "engine/audio/sound_engine.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/engine/media/media_fixture.h"
+
+namespace eng::test {
+namespace {
+
+// A short silent 16-bit mono PCM WAV file.
+std::string wavBytes(int samples = 800) {
+  auto u32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  const uint32_t data = static_cast<uint32_t>(samples) * 2;
+  return "RIFF" + u32(36 + data) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(22050) +
+         u32(44100) + u16(2) + u16(16) + "data" + u32(data) + std::string(data, '\0');
+}
+
+using Kind = SoundCall::Kind;
+
+class SoundTest : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    sound().shutdown();
+    sound().startHeadless();
+    writeFile("sounds/punch1.mp3", wavBytes());  // WAV data under an .mp3 name
+    writeFile("sounds/broken.mp3", "not a sound at all");
+  }
+  void TearDown() override {
+    sound().shutdown();
+    MediaTest::TearDown();
+  }
+  static SoundEngine& sound() { return SoundEngine::get(); }
+};
+
+TEST(SoundFormat, SniffedFromTheBytesNotTheName) {
+  const std::pair<std::string, SoundFormat> cases[] = {
+      {wavBytes(4), SoundFormat::Wav},
+      {"RIFF\x10\0\0\0AVI LIST", SoundFormat::Unknown},  // RIFF, but not a sound
+      {std::string("OggS\0\x02", 6), SoundFormat::Ogg},
+      {"ID3\x04\0\0", SoundFormat::Mp3},
+      {"\xFF\xFB\x90\x64", SoundFormat::Mp3},      // MPEG-1 layer III frame
+      {"\xFF\xE0\x00\x00", SoundFormat::Unknown},  // sync bits with reserved layer
+      {"Ogg", SoundFormat::Unknown},
+      {"", SoundFormat::Unknown},
+  };
+  for (const auto& [bytes, format] : cases)
+    EXPECT_EQ(sniffSoundFormat(bytes), format) << bytes.substr(0, 4);
+}
+
+TEST_F(SoundTest, HeadlessRecordsEveryCallAndTellsObserversTheSimulatedTime) {
+  std::vector<std::string> seen;
+  const int id = sound().addObserver([&](const SoundCall& c) {
+    seen.push_back(std::string(soundCallName(c.kind)) + " " + c.path + " @" +
+                   std::to_string(static_cast<int>(c.time * 60 + 0.5)));
+  });
+  sound().setBackgroundMusicVolume(0.2f);
+  sound().playBackgroundMusic("sounds/punch1.mp3", true);
+  steps(30);
+  const unsigned effect = sound().playEffect("sounds/punch1.mp3", false, 1, 0.5f, 0.8f);
+  sound().removeObserver(id);
+  sound().stopAllEffects();
+
+  EXPECT_NE(effect, 0u);
+  EXPECT_EQ(seen, (std::vector<std::string>{"music-volume  @0", "play-music sounds/punch1.mp3 @0",
+                                            "play-effect sounds/punch1.mp3 @30"}));
+  EXPECT_EQ(sound().countCalls(Kind::PlayEffect, "sounds/punch1.mp3"), 1);
+  const SoundCall& music = sound().getCalls()[1];
+  EXPECT_TRUE(music.loop);
+  EXPECT_FLOAT_EQ(music.volume, 0.2f);
+  const SoundCall& play = sound().getCalls()[2];
+  EXPECT_FLOAT_EQ(play.pan, 0.5f);
+  EXPECT_FLOAT_EQ(play.volume, 0.8f);
+  EXPECT_EQ(play.effect, effect);
+  EXPECT_EQ(sound().getCalls().back().kind, Kind::StopAllEffects);  // recorded, not observed
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(SoundTest, MusicStateFollowsPlayPauseResumeStopAndVolumeIsClamped) {
+  EXPECT_FALSE(sound().isBackgroundMusicPlaying());
+  sound().playBackgroundMusic("sounds/punch1.mp3", false);
+  EXPECT_TRUE(sound().isBackgroundMusicPlaying());
+  sound().pauseBackgroundMusic();
+  EXPECT_FALSE(sound().isBackgroundMusicPlaying());
+  sound().resumeBackgroundMusic();
+  EXPECT_TRUE(sound().isBackgroundMusicPlaying());
+  sound().stopBackgroundMusic();
+  EXPECT_FALSE(sound().isBackgroundMusicPlaying());
+  sound().resumeBackgroundMusic();  // nothing to resume
+  EXPECT_FALSE(sound().isBackgroundMusicPlaying());
+  sound().setBackgroundMusicVolume(7);
+  EXPECT_FLOAT_EQ(sound().getBackgroundMusicVolume(), 1);
+  sound().setEffectsVolume(-1);
+  EXPECT_FLOAT_EQ(sound().getEffectsVolume(), 0);
+}
+
+TEST_F(SoundTest, MissingOrUndecodableFilesWarnOncePerPathAndPlayNothing) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sound().playEffect("sounds/missing.mp3"), 0u);
+    EXPECT_EQ(sound().playEffect("sounds/broken.mp3"), 0u);
+    sound().preloadEffect("sounds/broken.mp3");
+  }
+  sound().playBackgroundMusic("sounds/missing.mp3", true);
+  EXPECT_FALSE(sound().isBackgroundMusicPlaying());
+  EXPECT_EQ(warningsMentioning("sounds/missing.mp3"), 1);
+  EXPECT_EQ(warningsMentioning("sounds/broken.mp3"), 1);
+  EXPECT_EQ(warningsMentioning("not a WAV, OGG or MP3"), 1);
+  EXPECT_EQ(sound().countCalls(Kind::PlayEffect, "sounds/missing.mp3"), 3);  // still recorded
+}
+
+class DeviceSoundTest : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!sound().startWithDevice()) GTEST_SKIP() << "no dummy audio driver";
+  }
+};
+
+TEST_F(DeviceSoundTest, MixerPlaysSniffedDataAndStopsById) {
+  ASSERT_TRUE(sound().hasDevice());
+  const unsigned a = sound().playEffect("sounds/punch1.mp3", true);
+  const unsigned b = sound().playEffect("sounds/punch1.mp3", true, 1, -1, 0.5f);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  sound().stopEffect(a);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  sound().pauseAllEffects();
+  EXPECT_EQ(Mix_Paused(-1), 1);
+  sound().resumeAllEffects();
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  sound().stopAllEffects();
+  EXPECT_EQ(Mix_Playing(-1), 0);
+
+  sound().playBackgroundMusic("sounds/punch1.mp3", true);
+  EXPECT_TRUE(sound().isBackgroundMusicPlaying());
+  sound().pauseBackgroundMusic();
+  EXPECT_FALSE(sound().isBackgroundMusicPlaying());
+  sound().stopBackgroundMusic();
+
+  EXPECT_EQ(sound().playEffect("sounds/broken.mp3"), 0u);
+  EXPECT_EQ(warningsMentioning("sounds/broken.mp3"), 1);
+}
+
+}  // namespace
+}  // namespace eng::test
