@@ -1,0 +1,130 @@
+// The scenario runner as a process: a short scripted fight, then the dump and
+// the event log it leaves; bad scripts and flags end with status 2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+namespace {
+
+using nlohmann::json;
+
+std::string tempPath(const std::string& name) {
+  return ::testing::TempDir() + "scenario-" + name;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+// Runs the game with `args`; standard output and error go to files.
+int runGame(const std::string& args, const std::string& out, const std::string& err) {
+  const std::string command = std::string("'") + ZORVANE_EXE + "' --headless --quiet " + args +
+                              " >'" + out + "' 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<json> readEvents(const std::string& path) {
+  std::vector<json> events;
+  std::istringstream lines(readAll(path));
+  for (std::string line; std::getline(lines, line);) events.push_back(json::parse(line));
+  return events;
+}
+
+TEST(Scenario, ScriptedTwoSecondFightLeavesADumpAndAnEventLog) {
+  const std::string script = tempPath("walk.txt"), dump = tempPath("dump.json"),
+                    events = tempPath("events.jsonl"), shot = tempPath("shot.png");
+  writeFile(script,
+            "# walk right for half a second, then tap the screen\n"
+            "0.5 key down 27\n1.0 key up 27\n1.2 touch began 0 0.5 0.5\n1.3 touch ended 0 0.5 "
+            "0.5\n");
+  const int status = runGame(
+      "--fight --team ryu --stage 1 --difficulty 1 --mode 2 --seed 5 "
+      "--seconds 2 --input '" +
+          script + "' --dump '" + dump + "' --events '" + events + "' --screenshot '" + shot +
+          "' --at 1.5",
+      tempPath("out.txt"), tempPath("err.txt"));
+  ASSERT_EQ(status, 0) << readAll(tempPath("err.txt"));
+  EXPECT_EQ(readAll(tempPath("out.txt")), "");  // --quiet: no debug lines
+
+  const json world = json::parse(readAll(dump));
+  EXPECT_DOUBLE_EQ(world["time"].get<double>(), 2.0);
+  EXPECT_EQ(world["frame"], 120);
+  EXPECT_EQ(world["scene"], "EndlessFightScene");
+  EXPECT_EQ(world["globals"]["fighterNameEndless"], "ryu");
+  EXPECT_EQ(world["globals"]["totalPlayersPlaying"], 3);
+  EXPECT_EQ(world["globals"]["playerValue"], 1);  // the first partner joins at 2 s
+  EXPECT_EQ(world["dataSet"].size(), 7u);
+  EXPECT_EQ(world["hud"]["fighterHealth"], 100.0);
+  std::vector<int> tags;
+  for (const json& child : world["fightLayer"]["children"]) tags.push_back(child["tag"]);
+  for (int tag : {19911, 101, 9901, 8801, 9234, 987654, 876543, 876540})
+    EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
+
+  const std::vector<json> log = readEvents(events);
+  auto has = [&](const json& probe) {
+    return std::any_of(log.begin(), log.end(), [&](const json& e) {
+      for (auto& [k, v] : probe.items())
+        if (!e.contains(k) || e[k] != v) return false;
+      return true;
+    });
+  };
+  EXPECT_TRUE(has({{"event", "debug"}, {"text", "name = ryu"}}));
+  EXPECT_TRUE(
+      has({{"event", "bridge"}, {"function", "hideAd"}, {"argument", "abc"}, {"result", 0}}));
+  EXPECT_TRUE(has({{"event", "scene"}, {"class", "EndlessFightScene"}}));
+  EXPECT_TRUE(has({{"event", "screenshot"}, {"t", 1.5}, {"saved", true}}));
+  EXPECT_EQ(readAll(shot).substr(1, 3), "PNG");
+}
+
+TEST(Scenario, SameSeedSameWorld) {
+  std::string dumps[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string dump = tempPath("seed" + std::to_string(i) + ".json");
+    ASSERT_EQ(
+        runGame("--fight --seed 9 --seconds 9 --dump '" + dump + "'", tempPath("o"), tempPath("e")),
+        0);
+    dumps[i] = readAll(dump);
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST(Scenario, DumpOnStandardOutputIsTheOnlyOutput) {
+  // Not quiet: the debug lines must still stay off standard output.
+  const std::string out = tempPath("stdout.json");
+  const std::string command = std::string("'") + ZORVANE_EXE +
+                              "' --headless --fight --seconds 1 --dump - >'" + out +
+                              "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const json world = json::parse(readAll(out));
+  EXPECT_EQ(world["frame"], 60);
+}
+
+TEST(Scenario, BadScriptsAndFlagsEndWithStatusTwo) {
+  const std::string script = tempPath("bad.txt");
+  writeFile(script, "0 key down 27\n0.5 key sideways 27\n");
+  const std::string err = tempPath("bad-err.txt");
+  EXPECT_EQ(runGame("--fight --seconds 1 --input '" + script + "'", tempPath("o"), err), 2);
+  EXPECT_NE(readAll(err).find(":2:"), std::string::npos) << readAll(err);
+  for (const char* args : {"--no-such-flag", "--stage 9", "--team nobody", "--mode 4"}) {
+    EXPECT_EQ(runGame(args, tempPath("o"), err), 2) << args;
+    EXPECT_NE(readAll(err).find("--"), std::string::npos) << args;
+  }
+}
+
+}  // namespace
+}  // namespace zorvane
