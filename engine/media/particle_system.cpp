@@ -208,10 +208,12 @@ void ParticleSystem::advance(Particle& p, float dt) const {
 void ParticleSystem::update(float dt) {
   if (active_ && def_.emissionRate > 0) {
     const float interval = 1.0f / def_.emissionRate;
+    // The slack lets a rate that divides the step emit on the step it is due.
+    const float due = interval * (1 - 1e-4f);
     if (count_ < def_.totalParticles) emitCounter_ += dt;
-    if (count_ < def_.totalParticles && emitCounter_ > interval) {
+    if (count_ < def_.totalParticles && emitCounter_ >= due) {
       const Affine toReference = nodeToReference();
-      while (count_ < def_.totalParticles && emitCounter_ > interval) {
+      while (count_ < def_.totalParticles && emitCounter_ >= due) {
         emit(toReference);
         emitCounter_ -= interval;
       }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -14,12 +15,14 @@ namespace eng {
 struct SdlBackend::Impl {
   SDL_Renderer* renderer = nullptr;  // owned
   float height = 0;
+  bool copyRects = false;  // software renderer: screen-aligned quads go out as copies
   std::unordered_map<uint64_t, SDL_Texture*> textures;  // by Texture id
   // The open batch: quads of one texture and blend, not yet submitted.
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   uint64_t batchTexture = 0;  // 0: untextured
   SDL_Texture* batchSdl = nullptr;
+  float batchWide = 1, batchHigh = 1;  // the batch texture's size in pixels
   BlendMode batchBlend = BlendMode::Alpha;
   int batches = 0, lastBatches = 0;
 };
@@ -28,6 +31,91 @@ namespace {
 
 SDL_BlendMode toSdl(BlendMode b) {
   return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// One quad as an SDL rectangle copy: source texels, destination before the
+// turn, and the turn and flips that map one onto the other.
+struct RectCopy {
+  SDL_Rect src;
+  SDL_FRect dst;
+  double angle;
+  SDL_RendererFlip flip;
+};
+
+// Whether a step runs along x (true) or y (false); false when it runs along
+// neither or is too short to matter.
+bool alongAxis(SDL_FPoint d, bool& alongX) {
+  constexpr float kEps = 1e-3f;
+  const bool flatY = std::fabs(d.y) <= kEps, flatX = std::fabs(d.x) <= kEps;
+  if (flatY == flatX) return false;
+  alongX = flatY;
+  return true;
+}
+
+SDL_FPoint minus(SDL_FPoint a, SDL_FPoint b) {
+  return {a.x - b.x, a.y - b.y};
+}
+
+bool sameColor(const SDL_Vertex* q) {
+  for (int i = 1; i < 4; ++i) {
+    const SDL_Color &a = q[0].color, &b = q[i].color;
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+  }
+  return true;
+}
+
+// The quad's two edges from its first corner, on screen and in texels; false
+// unless both are rectangles aligned with their axes.
+bool rectEdges(const SDL_Vertex* q, float tw, float th, SDL_FPoint (&e)[2], SDL_FPoint (&t)[2]) {
+  auto texel = [&](int i) { return SDL_FPoint{q[i].tex_coord.x * tw, q[i].tex_coord.y * th}; };
+  e[0] = minus(q[1].position, q[0].position);
+  e[1] = minus(q[3].position, q[0].position);
+  t[0] = minus(texel(1), texel(0));
+  t[1] = minus(texel(3), texel(0));
+  const SDL_FPoint far = minus(q[2].position, q[1].position);
+  const SDL_FPoint farTex = minus(texel(2), texel(1));
+  constexpr float kEps = 1e-3f;
+  return std::fabs(far.x - e[1].x) <= kEps && std::fabs(far.y - e[1].y) <= kEps &&
+         std::fabs(farTex.x - t[1].x) <= kEps && std::fabs(farTex.y - t[1].y) <= kEps;
+}
+
+// A screen-aligned quad whose texels form an aligned rectangle, plain,
+// mirrored or a quarter turn, as one copy; false for anything else.
+bool asRectCopy(const SDL_Vertex* q, float tw, float th, RectCopy& out) {
+  SDL_FPoint e[2], t[2];
+  if (!sameColor(q) || !rectEdges(q, tw, th, e, t)) return false;
+  bool eX[2], tU[2];
+  for (int i = 0; i < 2; ++i)
+    if (!alongAxis(e[i], eX[i]) || !alongAxis(t[i], tU[i])) return false;
+  if (eX[0] == eX[1] || tU[0] == tU[1]) return false;
+  const int ix = eX[0] ? 0 : 1, iy = 1 - ix;  // the edges along screen x and y
+  const SDL_FPoint p0 = q[0].position, t0{q[0].tex_coord.x * tw, q[0].tex_coord.y * th};
+  // Whole pixels: SDL's software copy truncates a fractional destination.
+  const float left = std::round(std::min(p0.x, p0.x + e[ix].x));
+  const float top = std::round(std::min(p0.y, p0.y + e[iy].y));
+  const float wide = std::round(std::max(p0.x, p0.x + e[ix].x)) - left;
+  const float high = std::round(std::max(p0.y, p0.y + e[iy].y)) - top;
+  if (wide < 1 || high < 1) return false;
+  const float u0 = std::min(t0.x, t0.x + t[0].x + t[1].x);
+  const float v0 = std::min(t0.y, t0.y + t[0].y + t[1].y);
+  out.src = {int(std::lround(u0)), int(std::lround(v0)),
+             int(std::lround(std::fabs(t[0].x + t[1].x))),
+             int(std::lround(std::fabs(t[0].y + t[1].y)))};
+  if (out.src.w < 1 || out.src.h < 1) return false;
+  int flip = SDL_FLIP_NONE;
+  if (tU[ix]) {  // texture u runs along screen x: no turn
+    if (e[ix].x * t[ix].x < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (e[iy].y * t[iy].y < 0) flip |= SDL_FLIP_VERTICAL;
+    out.dst = {left, top, wide, high};
+    out.angle = 0;
+  } else {  // a quarter turn clockwise takes u down the screen and v leftwards
+    if (e[iy].y * t[iy].x < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (e[ix].x * t[ix].y > 0) flip |= SDL_FLIP_VERTICAL;
+    out.dst = {left + (wide - high) * 0.5f, top + (high - wide) * 0.5f, high, wide};
+    out.angle = 90;
+  }
+  out.flip = SDL_RendererFlip(flip);
+  return true;
 }
 
 }  // namespace
@@ -47,6 +135,9 @@ void SdlBackend::attach(SDL_Renderer* renderer, float height) {
   shutdown();
   impl_->renderer = renderer;
   impl_->height = height;
+  SDL_RendererInfo info{};
+  impl_->copyRects = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SdlBackend::setFlipHeight(float height) {
@@ -95,11 +186,49 @@ void SdlBackend::flush() {
     SDL_SetTextureBlendMode(m.batchSdl, toSdl(m.batchBlend));
   else
     SDL_SetRenderDrawBlendMode(m.renderer, toSdl(m.batchBlend));
-  SDL_RenderGeometry(m.renderer, m.batchSdl, m.vertices.data(), int(m.vertices.size()),
-                     m.indices.data(), int(m.indices.size()));
+  const size_t quads = m.vertices.size() / 4;
+  if (m.copyRects && m.batchSdl)
+    flushAsCopies(quads);
+  else
+    drawGeometry(0, quads);
   ++m.batches;
   m.vertices.clear();
   m.indices.clear();
+}
+
+void SdlBackend::flushAsCopies(size_t quadCount) {
+  Impl& m = *impl_;
+  size_t run = 0;  // first quad of the geometry run still to send
+  SDL_Color mod{255, 255, 255, 255};
+  SDL_SetTextureColorMod(m.batchSdl, 255, 255, 255);
+  SDL_SetTextureAlphaMod(m.batchSdl, 255);
+  for (size_t i = 0; i < quadCount; ++i) {
+    const SDL_Vertex* q = &m.vertices[4 * i];
+    RectCopy c;
+    if (!asRectCopy(q, m.batchWide, m.batchHigh, c)) continue;
+    if (run < i) drawGeometry(run, i);  // geometry is not tinted by the texture
+    run = i + 1;
+    const SDL_Color k = q[0].color;
+    if (k.r != mod.r || k.g != mod.g || k.b != mod.b)
+      SDL_SetTextureColorMod(m.batchSdl, k.r, k.g, k.b);
+    if (k.a != mod.a) SDL_SetTextureAlphaMod(m.batchSdl, k.a);
+    mod = k;
+    if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(m.renderer, m.batchSdl, &c.src, &c.dst);
+    else
+      SDL_RenderCopyExF(m.renderer, m.batchSdl, &c.src, &c.dst, c.angle, nullptr, c.flip);
+  }
+  if (run < quadCount) {
+    SDL_SetTextureColorMod(m.batchSdl, 255, 255, 255);
+    SDL_SetTextureAlphaMod(m.batchSdl, 255);
+    drawGeometry(run, quadCount);
+  }
+}
+
+void SdlBackend::drawGeometry(size_t firstQuad, size_t endQuad) {
+  Impl& m = *impl_;
+  SDL_RenderGeometry(m.renderer, m.batchSdl, m.vertices.data(), int(m.vertices.size()),
+                     m.indices.data() + 6 * firstQuad, int(6 * (endQuad - firstQuad)));
 }
 
 void SdlBackend::drawQuad(const Texture* texture, const Vertex (&corners)[4], BlendMode blend) {
@@ -129,10 +258,12 @@ void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMod
           return;
         }
         SDL_UpdateTexture(sdl, nullptr, texture->getPixels(), texture->getPixelsWide() * 4);
-        SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(sdl, m.copyRects ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         it = m.textures.emplace(id, sdl).first;
       }
       sdl = it->second;
+      m.batchWide = float(texture->getPixelsWide());
+      m.batchHigh = float(texture->getPixelsHigh());
     }
     m.batchTexture = id;
     m.batchSdl = sdl;

@@ -1,8 +1,14 @@
 // sdl_backend.h: drawing through an SDL_Renderer, shared by the window back
-// end and the headless one. Quads become SDL geometry; consecutive quads with
-// the same texture and blend go out in one batch. GPU copies of textures are
-// made on first use and released when the texture dies. Our window
-// coordinates are y-up; SDL's are y-down, so y is flipped here.
+// end and the headless one. Consecutive quads with the same texture and blend
+// are gathered into one batch and sent out together. On a GPU renderer a
+// batch is one geometry submission with linear filtering. SDL's software
+// triangle filler does not sample textures texel-exactly, so on a software
+// renderer every screen-aligned quad of a batch (plain, flipped or a quarter
+// turn, one colour) goes out as a nearest-pixel rectangle copy, which is both
+// exact and SDL's fastest software path; only freely rotated or skewed quads
+// stay geometry there. GPU copies of textures are made on first use and
+// released when the texture dies. Our window coordinates are y-up; SDL's are
+// y-down, so y is flipped here.
 #pragma once
 
 #include <memory>
@@ -27,7 +33,7 @@ class SdlBackend : public Renderer, private TextureObserver {
 
   SDL_Renderer* getSdlRenderer() const;
   bool isValid() const { return getSdlRenderer() != nullptr; }
-  // Geometry submissions in the last finished frame.
+  // Batches (runs of one texture and blend) sent out in the last finished frame.
   int getBatchCount() const;
 
  protected:
@@ -43,6 +49,9 @@ class SdlBackend : public Renderer, private TextureObserver {
 
  private:
   struct Impl;
+  // Sends the open batch as rectangle copies where exact, geometry elsewhere.
+  void flushAsCopies(size_t quadCount);
+  void drawGeometry(size_t firstQuad, size_t endQuad);
   void onTextureDestroyed(uint64_t id) override;
   void addQuad(const Texture* texture, const Vertex* corners, BlendMode blend);
 

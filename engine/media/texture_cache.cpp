@@ -229,6 +229,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
   cache_.clear();
+  warned_.clear();
 }
 
 }  // namespace eng

@@ -48,6 +48,7 @@ class TextureCache {
   void removeTextureForKey(std::string_view path);
   // Drops textures that nothing else holds.
   void removeUnusedTextures();
+  // Forgets every texture and which broken paths were reported.
   void removeAllTextures();
 
   void setDeterministicAsync(bool on) { deterministic_ = on; }

@@ -1,0 +1,144 @@
+// Headless drawing: sprites land where the transform, flips and tint say, in
+// y-up window coordinates; missing pictures show the checker.
+#include <gtest/gtest.h>
+
+#include "engine/media/software_renderer.h"
+#include "engine/media/sprite.h"
+#include "media_fixture.h"
+
+namespace eng::test {
+namespace {
+
+constexpr Color4B kClear{0, 0, 80, 255};
+
+class RenderTest : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    Director::get().setRenderer(&screen);
+    Director::get().setClearColor(kClear);
+  }
+  void TearDown() override {
+    Director::get().setRenderer(nullptr);
+    MediaTest::TearDown();
+  }
+  SoftwareRenderer screen{100, 80};
+};
+
+TEST_F(RenderTest, TintedFlippedScaledSpriteLandsWhereItShould) {
+  writePicture("corner.png", 2, 2, {0xFFFFFFFF, 0, 0, 0});  // white top-left texel
+  struct Case {
+    bool flipX, flipY;
+    Vec2 lit;  // centre of the quadrant showing the white texel
+  } cases[] = {
+      {false, false, {40, 35}},
+      {true, false, {60, 35}},
+      {false, true, {40, 25}},
+      {true, true, {60, 25}},
+  };
+  for (const auto& c : cases) {
+    Ref<Sprite> s = Sprite::create("corner.png");
+    s->setScale(10);
+    s->setPosition(50, 30);  // covers x 40-60, y 20-40 with y up
+    s->setColor({255, 0, 0});
+    s->setFlippedX(c.flipX);
+    s->setFlippedY(c.flipY);
+    scene->addChild(s.get());
+    Director::get().drawFrame();
+    for (Vec2 q : {Vec2{45, 35}, Vec2{55, 35}, Vec2{45, 25}, Vec2{55, 25}}) {
+      const bool lit = std::abs(q.x - c.lit.x) < 10 && std::abs(q.y - c.lit.y) < 10;
+      EXPECT_EQ(screen.pixelAt(int(q.x), int(q.y)), (lit ? Color4B{255, 0, 0, 255} : kClear))
+          << "flip " << c.flipX << c.flipY << " at " << q.x << "," << q.y;
+    }
+    EXPECT_EQ(screen.pixelAt(50, 45), kClear) << "nothing drawn above the sprite";
+    s->removeFromParent();
+  }
+}
+
+TEST_F(RenderTest, OpacityAdditiveBlendAndParentOpacity) {
+  writeSolid("grey.png", 4, 4, 0x808080FF);
+  Ref<Node> parent = Node::create();
+  scene->addChild(parent.get());
+  Ref<Sprite> a = Sprite::create("grey.png");
+  a->setPosition(20, 20);
+  a->setBlendAdditive(true);
+  parent->addChild(a.get());
+  Ref<Sprite> b = Sprite::create("grey.png");
+  b->setPosition(20, 20);
+  b->setBlendAdditive(true);
+  parent->addChild(b.get());
+  Director::get().drawFrame();
+  Color4B sum = screen.pixelAt(20, 20);
+  EXPECT_NEAR(sum.r, 255, 2) << "two greys add up";
+  EXPECT_NEAR(sum.b, 255, 2);
+  parent->setOpacity(0);
+  Director::get().drawFrame();
+  EXPECT_EQ(screen.pixelAt(20, 20), kClear) << "a transparent parent hides its children";
+}
+
+TEST_F(RenderTest, MissingPictureDrawsTheCheckerWithOneWarning) {
+  Ref<Sprite> s = Sprite::create("images/nothere.png");
+  Ref<Sprite> again = Sprite::create("images/nothere.png");
+  EXPECT_EQ(s->getContentSize(), (Size{64, 64}));
+  s->setPosition(32, 32);  // covers the window's bottom-left 64x64
+  scene->addChild(s.get());
+  Director::get().drawFrame();
+  EXPECT_EQ(screen.pixelAt(4, 60), (Color4B{255, 0, 255, 255})) << "top-left cell is magenta";
+  EXPECT_EQ(screen.pixelAt(12, 60), (Color4B{0, 0, 0, 255}));
+  EXPECT_EQ(warningsMentioning("images/nothere.png"), 1);
+}
+
+TEST_F(RenderTest, RotatedSheetFrameShowsUprightAndFlips) {
+  // Sheet 2 wide, 3 tall holding a 3x2 frame turned a quarter clockwise: the
+  // frame's top-left texel (white) is stored at the sheet's top-right.
+  writePicture("turned.png", 2, 3, {0, 0xFFFFFFFF, 0, 0, 0, 0});
+  Ref<SpriteFrame> f =
+      SpriteFrame::create(TextureCache::get().addImage("turned.png"), {{0, 0}, {3, 2}}, true);
+  struct Case {
+    bool flipX, flipY;
+    int litColumn, litRow;  // of the frame's 3x2 cells, from the top-left
+  } cases[] = {{false, false, 0, 0}, {true, false, 2, 0}, {false, true, 0, 1}, {true, true, 2, 1}};
+  for (const auto& c : cases) {
+    Ref<Sprite> s = Sprite::createWithSpriteFrame(f.get());
+    EXPECT_EQ(s->getContentSize(), (Size{3, 2}));
+    s->setScale(10);
+    s->setPosition(50, 40);  // covers x 35-65, y 30-50
+    s->setFlippedX(c.flipX);
+    s->setFlippedY(c.flipY);
+    scene->addChild(s.get());
+    Director::get().drawFrame();
+    for (int col = 0; col < 3; ++col)
+      for (int row = 0; row < 2; ++row) {
+        const bool lit = col == c.litColumn && row == c.litRow;
+        EXPECT_EQ(screen.pixelAt(40 + 10 * col, 45 - 10 * row),
+                  (lit ? Color4B{255, 255, 255, 255} : kClear))
+            << "flip " << c.flipX << c.flipY << " cell " << col << "," << row;
+      }
+    s->removeFromParent();
+  }
+}
+
+TEST_F(RenderTest, SpritesOfOneSheetGoOutInOneBatch) {
+  writeSolid("sheet.png", 8, 8, 0xFFFFFFFF);
+  for (int i = 0; i < 50; ++i) {
+    Ref<Sprite> s = Sprite::create("sheet.png");
+    s->setPosition(float(i), 10);
+    scene->addChild(s.get());
+  }
+  Director::get().drawFrame();
+  EXPECT_EQ(screen.getBatchCount(), 1);
+}
+
+TEST_F(RenderTest, FillRectIsYUpAndSavesAsPng) {
+  screen.beginFrame(kClear);
+  screen.fillRect({{10, 0}, {20, 10}}, {0, 255, 0, 255});
+  screen.endFrame();
+  EXPECT_EQ(screen.pixelAt(15, 5), (Color4B{0, 255, 0, 255}));
+  EXPECT_EQ(screen.pixelAt(15, 75), kClear);
+  ASSERT_TRUE(screen.savePng(root + "/shot.png"));
+  Ref<Texture> shot = TextureCache::get().addImage("shot.png");
+  EXPECT_EQ(shot->pixelAt(15, 79 - 5), (Color4B{0, 255, 0, 255}));
+}
+
+}  // namespace
+}  // namespace eng::test

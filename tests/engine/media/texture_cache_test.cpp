@@ -1,0 +1,104 @@
+// Texture cache: decoding by content, placeholders, and the order and pace of
+// asynchronous completions.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "media_fixture.h"
+
+namespace eng::test {
+namespace {
+
+using TextureCacheTest = MediaTest;
+
+TEST_F(TextureCacheTest, DecodesPngAndJpegByContentNotName) {
+  writeSolid("a.png", 3, 2, 0xFF0000FF);
+  // A PNG under a .jpg name still loads: the bytes decide.
+  writeSolid("misnamed.jpg", 5, 4, 0x00FF00FF);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 6, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+  ASSERT_EQ(IMG_SaveJPG(s, (root + "/photo.png").c_str(), 95), 0);
+  SDL_FreeSurface(s);
+
+  Ref<Texture> a = TextureCache::get().addImage("a.png");
+  EXPECT_EQ(a->getPixelsWide(), 3);
+  EXPECT_EQ(a->pixelAt(2, 1), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(TextureCache::get().addImage("misnamed.jpg")->getPixelsWide(), 5);
+  Ref<Texture> jpg = TextureCache::get().addImage("photo.png");
+  EXPECT_FALSE(jpg->isPlaceholder());
+  EXPECT_EQ(jpg->getPixelsHigh(), 6);
+  EXPECT_GT(jpg->pixelAt(4, 3).b, 240);
+  EXPECT_EQ(TextureCache::get().addImage("a.png"), a) << "cached by path";
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(TextureCacheTest, BadPicturesBecomeThePlaceholderWithOneWarningEach) {
+  writeFile("broken.png", std::string("\x89PNG\r\n\x1a\n garbage", 17));
+  writeFile("text.png", "not a picture at all");
+  for (const char* path : {"missing.png", "broken.png", "text.png", "../outside.png"}) {
+    for (int i = 0; i < 3; ++i) {
+      Ref<Texture> t = TextureCache::get().addImage(path);
+      EXPECT_TRUE(t->isPlaceholder()) << path;
+      EXPECT_EQ(t->getPixelsWide(), 64);
+      EXPECT_EQ(t->pixelAt(0, 0), (Color4B{255, 0, 255, 255}));
+      EXPECT_EQ(t->pixelAt(8, 0), (Color4B{0, 0, 0, 255}));
+    }
+    EXPECT_EQ(warningsMentioning(path), 1) << path;
+  }
+}
+
+TEST_F(TextureCacheTest, AsyncCallbacksRunInRequestOrderOnePerStep) {
+  for (const char* p : {"a.png", "b.png", "c.png"}) writeSolid(p, 2, 2, 0xFFFFFFFF);
+  TextureCache::get().addImage("c.png");  // already cached when requested
+  const std::vector<std::string> order = {"a.png", "b.png", "a.png", "gone.png", "c.png", "b.png"};
+  std::vector<std::pair<std::string, uint64_t>> done;
+  for (const auto& p : order)
+    TextureCache::get().addImageAsync(p, [&done, p](Texture* t) {
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->isPlaceholder(), p == "gone.png");
+      done.emplace_back(p, Director::get().getFrame());
+    });
+  EXPECT_TRUE(done.empty()) << "callbacks wait for a step";
+  steps(int(order.size()) + 2);
+  ASSERT_EQ(done.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(done[i].first, order[i]);
+    EXPECT_EQ(done[i].second, done[0].second + i) << "one completion per step";
+  }
+  EXPECT_EQ(TextureCache::get().getTextureForKey("a.png"),
+            TextureCache::get().getTextureForKey("a.png"));
+  EXPECT_EQ(warningsMentioning("gone.png"), 1);
+}
+
+TEST_F(TextureCacheTest, FreeRunningModeDeliversEverythingReadyInOrder) {
+  TextureCache::get().setDeterministicAsync(false);
+  for (const char* p : {"x.png", "y.png"}) writeSolid(p, 1, 1, 0xFFFFFFFF);
+  std::vector<std::string> done;
+  for (const char* p : {"x.png", "missing.png", "y.png", "x.png"})
+    TextureCache::get().addImageAsync(p, [&done, p](Texture*) { done.emplace_back(p); });
+  TextureCache::get().waitForWorker();
+  steps(1);
+  EXPECT_EQ(done, (std::vector<std::string>{"x.png", "missing.png", "y.png", "x.png"}));
+}
+
+TEST_F(TextureCacheTest, SyncLoadOfAPathInFlightSharesTheResult) {
+  writeSolid("shared.png", 2, 2, 0xFFFFFFFF);
+  Texture* seen = nullptr;
+  TextureCache::get().addImageAsync("shared.png", [&](Texture* t) { seen = t; });
+  Ref<Texture> now = TextureCache::get().addImage("shared.png");
+  steps(1);
+  EXPECT_EQ(seen, now.get());
+}
+
+TEST_F(TextureCacheTest, PurgeDropsOnlyUnusedTextures) {
+  writeSolid("kept.png", 1, 1, 0xFFFFFFFF);
+  writeSolid("dropped.png", 1, 1, 0xFFFFFFFF);
+  Ref<Texture> kept = TextureCache::get().addImage("kept.png");
+  TextureCache::get().addImage("dropped.png");
+  Director::get().purgeCachedData();
+  EXPECT_EQ(TextureCache::get().getTextureForKey("kept.png"), kept.get());
+  EXPECT_EQ(TextureCache::get().getTextureForKey("dropped.png"), nullptr);
+}
+
+}  // namespace
+}  // namespace eng::test
