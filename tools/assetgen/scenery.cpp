@@ -1,0 +1,4 @@
+#include "tools/assetgen/pack.h"
+namespace assetgen {
+void addScenery(Catalog&) {}
+}  // namespace assetgen
