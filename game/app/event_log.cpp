@@ -3,9 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/message_box.h"
 #include "game/platform/bridge.h"
 
 namespace zorvane {
@@ -48,7 +50,8 @@ void EventLog::write(std::string_view type, nlohmann::json fields) {
   line["event"] = type;
   for (auto& [key, value] : fields.items()) line[key] = std::move(value);
   // Replacement characters keep a line with broken UTF-8 in a debug text valid.
-  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string text =
+      line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::fprintf(file_, "%s\n", text.c_str());
   std::fflush(file_);
 }
@@ -71,6 +74,9 @@ void EventLog::stopObserving() {
   debugObserver_ = 0;
   eng::Director::get().setSceneObserver({});
   setBridgeObserver({});
+  if (soundObserver_) eng::SoundEngine::get().removeObserver(soundObserver_);
+  if (messageObserver_) eng::removeMessageBoxObserver(messageObserver_);
+  soundObserver_ = messageObserver_ = 0;
 }
 
 }  // namespace zorvane

@@ -21,7 +21,7 @@ class EventLog {
   EventLog& operator=(const EventLog&) = delete;
 
   // Opens the log ("-" is standard output) and starts observing the debug
-  // lines, scene changes and bridge calls. False with a message on failure.
+  // lines, scene changes, bridge calls, sounds and message boxes. False with a message on failure.
   bool open(const std::string& path, std::string& error);
   // Stops observing and closes the file.
   void close();
@@ -36,7 +36,9 @@ class EventLog {
 
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;  // false for standard output
-  int debugObserver_ = 0;  // 0 while not observing
+  int debugObserver_ = 0;  // observer ids; 0 while not observing
+  int soundObserver_ = 0;
+  int messageObserver_ = 0;
 };
 
 }  // namespace zorvane

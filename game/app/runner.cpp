@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -14,6 +15,7 @@
 #include "engine/media/asset_path.h"
 #include "engine/media/software_renderer.h"
 #include "engine/media/texture_cache.h"
+#include "engine/platform/writable_path.h"
 #include "game/app/event_log.h"
 #include "game/app/game_state.h"
 #include "game/app/input_script.h"
@@ -172,8 +174,8 @@ bool applyRunSettings(const RunOptions& options, std::string& error) {
   if (!options.assetRoot.empty()) eng::setAssetRoot(options.assetRoot);
   // A dump on standard output must stay parseable: debug lines go to the log only.
   eng::setDebugQuiet(options.quiet || options.dumpToStdout());
-  (void)error;
-  return true;
+  if (!options.dataDir.empty()) eng::setWritablePath(options.dataDir);
+  return eng::ensureWritablePath(error);
 }
 
 void startFirstScene(const RunOptions& options) {
@@ -192,6 +194,9 @@ int runHeadless(const RunOptions& options) {
   director.setWindowSize({kHeadlessWidth, kHeadlessHeight});
   director.setVisibleRect({0, 0}, {kHeadlessWidth, kHeadlessHeight});
   eng::TextureCache::get().setDeterministicAsync(true);
+  // Silent, but every sound file is still checked; the event log sees each call.
+  eng::SoundEngine::get().startHeadless();
+  eng::SoundEngine::get().setRecording(false);
   std::string error;
   if (!applyRunSettings(options, error)) {
     std::fprintf(stderr, "zorvane: %s\n", error.c_str());

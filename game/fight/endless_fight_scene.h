@@ -112,8 +112,31 @@ class EndlessFightScene : public eng::Layer {
   // The partner and opponent status bars on the display layer.
   void addPlayerStatus(DataSet* record);
 
-  // --- moves and brains (actors/) ------------------------------------------------------
+  // --- player 1's moves (actors/moves.cpp) ---------------------------------------------
   void makeFighterIdle(eng::Node* fighter);
+  void makeFighterWalk(eng::Node* fighter);
+  void makeFighterWalkReverse(eng::Node* fighter);
+  void makeFighterUp(eng::Node* fighter);
+  void makeFighterDown(eng::Node* fighter);
+  void makeFighterPunch(eng::Node* fighter);
+  void makeFighterKick(eng::Node* fighter);
+  void makeFighterJump(eng::Node* fighter);
+  void makeStreakEffect(eng::Node* fighter);
+  void makeFighterPower(eng::Node* fighter, float power);  // powers: arrive with the powers
+
+  // --- record-driven fighter moves (actors/team_moves.cpp) ------------------------------
+  void makePlayerIdleND(eng::Node* fighter, DataSet* record);
+  void makePlayerWalk(eng::Node* fighter, DataSet* record);
+  void makePlayerWalkReverse(eng::Node* fighter, DataSet* record);
+  void makePlayerUp(eng::Node* fighter, DataSet* record);
+  void makePlayerDown(eng::Node* fighter, DataSet* record);
+  void makePlayerPunch(eng::Node* fighter, DataSet* record);
+  void makePlayerKick(eng::Node* fighter, DataSet* record);
+  void makePlayerJump(eng::Node* fighter, DataSet* record);
+  void makePlayerRun(eng::Node* runner, eng::Node* target, float dirX, float dirY, DataSet* record);
+  void makePlayerPower(eng::Node* fighter, DataSet* record);  // powers: arrive with the powers
+
+  // --- brains and enemies (actors/) ------------------------------------------------------
   void playersBrain(eng::Node* fighter);          // partner brain: arrives with the brains
   void computerVillainBrain(eng::Node* fighter);  // opponent brain: arrives with the brains
   void dropCannon();                              // cannons: arrive with the enemies

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/audio/sound_engine.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/random.h"
@@ -294,6 +295,28 @@ void EndlessFightScene::createEndlessComputer() {
   brain->setTag(action::kBrainLoop);
   fighter->runAction(brain);
   addPlayerStatus(&record);
+}
+
+}  // namespace zorvane
+
+namespace zorvane {
+
+// --- aura sounds ---------------------------------------------------------------------
+
+void EndlessFightScene::makeFighterAuraEndless() {
+  auto& sound = eng::SoundEngine::get();
+  sound.playEffect("sounds/auraStart1.mp3");
+  const std::string_view id = fighterNameEndless;
+  if (id == "ryu" || id == "girl")
+    sound.playEffect("sounds/aura1.mp3");
+  else if (id == "ryuevil")
+    sound.playEffect("sounds/aura2.mp3");
+  else if (id == "darkjon" || id == "krio")
+    sound.playEffect("sounds/aura3.mp3");
+}
+
+void EndlessFightScene::makeComputerAuraEndless() {
+  eng::SoundEngine::get().playEffect("sounds/auraStart1.mp3");
 }
 
 }  // namespace zorvane

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -34,6 +35,10 @@ class FightFixture : public ::testing::Test {
     eng::setDebugQuiet(true);
     debugObserver_ = eng::addDebugObserver([this](std::string_view l) { lines.emplace_back(l); });
     eng::random().setSeed(1234);
+    auto& sound = eng::SoundEngine::get();
+    sound.startHeadless();
+    sound.setRecording(true);
+    sound.clearCalls();
   }
   void TearDown() override {
     eng::removeDebugObserver(debugObserver_);

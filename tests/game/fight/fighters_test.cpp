@@ -149,6 +149,28 @@ TEST_F(Fighters, OpponentEntersWithItsRecordBoxesAndAnimations) {
   EXPECT_NE(layer->getChildByTag(node::kVillainShadow), nullptr);
   EXPECT_NE(villain->getActionByTag(action::kBrainLoop), nullptr);
   EXPECT_NE(eng::AnimationCache::get().getAnimation("krioidle"), nullptr);
+  EXPECT_EQ(
+      eng::SoundEngine::get().countCalls(eng::SoundCall::Kind::PlayEffect, "sounds/auraStart1.mp3"),
+      1);
+}
+
+TEST_F(Fighters, PlayerOnesAuraSoundsByFighter) {
+  const std::pair<const char*, const char*> rows[] = {{"ryu", "sounds/aura1.mp3"},
+                                                      {"girl", "sounds/aura1.mp3"},
+                                                      {"ryuevil", "sounds/aura2.mp3"},
+                                                      {"darkjon", "sounds/aura3.mp3"},
+                                                      {"krio", "sounds/aura3.mp3"}};
+  for (auto [id, aura] : rows) {
+    EndlessFightScene* layer = startFight({id}, 1, 1, 2);
+    auto& sound = eng::SoundEngine::get();
+    sound.clearCalls();
+    layer->makeFighterAuraEndless();
+    std::vector<std::string> played;
+    for (const auto& call : sound.getCalls())
+      if (call.kind == eng::SoundCall::Kind::PlayEffect) played.push_back(call.path);
+    EXPECT_EQ(played, (std::vector<std::string>{"sounds/auraStart1.mp3", aura})) << id;
+    eng::Director::get().reset();
+  }
 }
 
 }  // namespace
