@@ -88,6 +88,7 @@ void InputDispatcher::reset() {
   queue_.clear();
   active_.clear();
   order_.clear();
+  heldKeys_.clear();
   gamepads_->closeAll();
 }
 
@@ -99,7 +100,17 @@ void InputDispatcher::queueTouch(TouchPhase phase, int64_t source, Vec2 windowLo
 
 void InputDispatcher::queueKey(KeyCode key, bool pressed) {
   if (key == KeyCode::None) return;
+  auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+  if (pressed == (held != heldKeys_.end())) return;
+  if (pressed)
+    heldKeys_.push_back(key);
+  else
+    heldKeys_.erase(held);
   queue_.push_back({true, TouchPhase::Began, 0, {}, key, pressed});
+}
+
+void InputDispatcher::releaseAllKeys() {
+  while (!heldKeys_.empty()) queueKey(heldKeys_.back(), false);
 }
 
 void InputDispatcher::cancelAllTouches() {

@@ -11,7 +11,8 @@
 // per batch, every touch of that batch that nobody swallowed.
 //
 // Keys: pressed and released events with engine key codes; key repeat is
-// ignored. Game controllers press the same codes (gamepad.h).
+// ignored, and every press is matched by one release. Game controllers press the same codes
+// (gamepad.h).
 //
 // Adding or removing listeners, or removing their nodes, inside a handler is
 // safe. The dispatcher keeps a listener's node alive until the listener is
@@ -80,7 +81,11 @@ class InputDispatcher : public EventPump {
 
   // Queues raw input; `source` tells touches apart (a finger id, or the mouse).
   void queueTouch(TouchPhase phase, int64_t source, Vec2 windowLocation);
+  // A press of a key already down, or a release of one that is up, is dropped.
   void queueKey(KeyCode key, bool pressed);
+  // Queues a release of every key that is down (the window lost the focus, so
+  // their releases would never come).
+  void releaseAllKeys();
   // Queues every touch that is down as cancelled (the app leaves the screen).
   void cancelAllTouches();
   // Queues an SDL input event; false for events that are not input.
@@ -146,6 +151,7 @@ class InputDispatcher : public EventPump {
   std::vector<Queued> queue_, delivering_;
   std::vector<Active> active_;
   std::vector<Touch> batch_;
+  std::vector<KeyCode> heldKeys_;  // pressed and not yet released, as queued
   std::unordered_map<const Node*, std::pair<double, double>> order_;  // draw index, last in subtree
   std::unique_ptr<GamepadSet> gamepads_;
   Size sdlWindow_;  // zero: use the director's window size

@@ -207,6 +207,23 @@ TEST_F(InputTest, KeysArriveAsEngineCodesWithoutRepeats) {
   EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{145, true}, {145, false}}));
 }
 
+TEST_F(InputTest, EveryPressGetsOneReleaseEvenWhenTheFocusIsLost) {
+  std::vector<std::pair<int, bool>> keys;
+  KeyListener l;
+  l.onPressed = [&](KeyCode k) { keys.emplace_back(static_cast<int>(k), true); };
+  l.onReleased = [&](KeyCode k) { keys.emplace_back(static_cast<int>(k), false); };
+  input().addKeyListener(addNode().get(), l);
+  input().queueKey(KeyCode::UpArrow, false);  // never pressed
+  input().queueKey(letterKey('D'), true);
+  input().queueKey(letterKey('D'), true);  // the pad pressing what the keyboard holds
+  input().queueKey(letterKey('W'), true);
+  input().releaseAllKeys();
+  input().releaseAllKeys();
+  pumpAndStep();
+  EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{
+                      {127, true}, {146, true}, {146, false}, {127, false}}));
+}
+
 TEST(KeyCodes, SdlKeysMapToTheEngineTable) {
   const std::pair<SDL_Keycode, int> table[] = {
       {SDLK_ESCAPE, 6},  {SDLK_AC_BACK, 6}, {SDLK_BACKSPACE, 7}, {SDLK_LCTRL, 14}, {SDLK_RCTRL, 14},

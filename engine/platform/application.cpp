@@ -1,0 +1,219 @@
+// application.cpp: starting SDL, the launch, the windowed and headless loops,
+// and window events.
+#include "engine/platform/application.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/sound_engine.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/input/input_dispatcher.h"
+#include "engine/media/sdl_renderer.h"
+#include "engine/platform/message_box.h"
+
+namespace eng {
+
+AppShell::AppShell(ShellOptions options)
+    : options_(std::move(options)), headless_(options_.headless) {}
+
+AppShell::~AppShell() {
+  closeWindow();
+  stopSdl();
+}
+
+// --- start and stop ---------------------------------------------------------------------
+
+bool AppShell::startSdl() {
+  if (!headless_) {
+    const Uint32 video = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+    const bool started = SDL_InitSubSystem(video) == 0;
+    if (started && SDL_GetNumVideoDisplays() > 0) {
+      sdlSystems_ |= video;
+    } else {
+      const std::string why = started ? "no video display" : SDL_GetError();
+      if (started) SDL_QuitSubSystem(video);
+      fallBackToHeadless(why.c_str());
+    }
+  }
+  // Events work without a display: headless runs and tests push them too.
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    warnLog("shell: SDL cannot start: %s", SDL_GetError());
+    return false;
+  }
+  sdlSystems_ |= SDL_INIT_EVENTS;
+  return true;
+}
+
+void AppShell::stopSdl() {
+  if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
+  sdlSystems_ = 0;
+}
+
+void AppShell::fallBackToHeadless(const char* why) {
+  warnLog("shell: no display (%s); running headless", why && *why ? why : "none found");
+  headless_ = true;
+  if (SoundEngine::get().hasDevice()) SoundEngine::get().startHeadless();
+}
+
+int AppShell::run(Application& app) {
+  if (!startSdl()) return 1;
+  app_ = &app;
+  if (headless_)
+    SoundEngine::get().startHeadless();
+  else
+    SoundEngine::get().startWithDevice();
+  InputDispatcher& input = InputDispatcher::get();
+  Director::get().setEventPump(&input);
+  app.onLaunched(*this);
+  if (headless_)
+    runHeadless();
+  else
+    runWindowed();
+  app_ = nullptr;
+  return 0;
+}
+
+// --- window --------------------------------------------------------------------------
+
+bool AppShell::createWindow(const std::string& title, Size size) {
+  title_ = title;
+  Director& director = Director::get();
+  director.setWindowSize(size);
+  director.setVisibleRect({0, 0}, size);
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+  if (headless_ || window_) return true;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface_.red);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface_.green);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface_.blue);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface_.alpha);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface_.depth);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface_.stencil);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             static_cast<int>(size.width), static_cast<int>(size.height),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    fallBackToHeadless(SDL_GetError());
+    return false;
+  }
+  renderer_ = std::make_unique<SdlRenderer>(window_, true, size);
+  if (!renderer_->isValid()) {
+    closeWindow();
+    fallBackToHeadless("no renderer for the window");
+    return false;
+  }
+  director.setRenderer(renderer_.get());
+  // The renderer's logical size makes SDL report the mouse in our units.
+  InputDispatcher::get().setSdlWindowSize({});
+  setMessageBoxWindow(window_);
+  return true;
+}
+
+void AppShell::closeWindow() {
+  if (renderer_ && Director::get().getRenderer() == renderer_.get())
+    Director::get().setRenderer(nullptr);
+  renderer_.reset();
+  if (window_) {
+    setMessageBoxWindow(nullptr);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+}
+
+// --- events --------------------------------------------------------------------------
+
+void AppShell::enterBackground() {
+  if (background_) return;
+  background_ = true;
+  InputDispatcher::get().cancelAllTouches();
+  InputDispatcher::get().releaseAllKeys();
+  if (app_) app_->onEnterBackground(*this);
+}
+
+void AppShell::enterForeground() {
+  if (!background_) return;
+  background_ = false;
+  if (app_) app_->onEnterForeground(*this);
+}
+
+void AppShell::handleSdlEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      Director::get().end();
+      return;
+    case SDL_APP_DIDENTERBACKGROUND:
+      enterBackground();
+      return;
+    case SDL_APP_WILLENTERFOREGROUND:
+      enterForeground();
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          enterBackground();
+          return;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          enterForeground();
+          return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          InputDispatcher::get().releaseAllKeys();
+          return;
+        default:
+          return;
+      }
+    default:
+      InputDispatcher::get().queueSdlEvent(e);
+  }
+}
+
+void AppShell::pumpSdlEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleSdlEvent(e);
+}
+
+// --- loops ---------------------------------------------------------------------------
+
+void AppShell::runWindowed() {
+  Director& director = Director::get();
+  FixedStepClock clock(director.getAnimationInterval());
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (!quit_ && !director.isEndRequested()) {
+    pumpSdlEvents();
+    if (clock.getStep() != director.getAnimationInterval())
+      clock = FixedStepClock(director.getAnimationInterval());
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - last) / frequency;
+    last = now;
+    if (!director.isAnimating()) {
+      SDL_WaitEventTimeout(nullptr, 100);  // asleep until something happens
+      continue;
+    }
+    const int steps = clock.advance(elapsed);
+    for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
+      if (options_.beforeStep) options_.beforeStep();
+      director.step();
+    }
+    if (steps == 0) SDL_Delay(1);
+  }
+}
+
+void AppShell::runHeadless() {
+  Director& director = Director::get();
+  const bool bounded = options_.seconds >= 0;
+  const long steps = bounded ? std::lround(options_.seconds / director.getAnimationInterval()) : 0;
+  // A stopped frame loop lets simulated time pass without steps, so the
+  // bound still ends the run.
+  for (long i = 0; (!bounded || i < steps) && !quit_ && !director.isEndRequested(); ++i) {
+    pumpSdlEvents();
+    if (options_.beforeStep) options_.beforeStep();
+    if (director.isAnimating()) director.step();
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,106 @@
+// application.h: the application shell. It starts the engine (SDL, sound,
+// input), calls the application's launch handler once, then runs the loop
+// until the director is asked to end or the window is closed.
+//
+// Windowed: an SDL window drawn by SdlRenderer; SDL events go to the input
+// dispatcher and real time is turned into fixed director steps
+// (FixedStepClock). Headless: no window and no audio device; the director
+// steps as fast as it can for the given simulated time. Asked for a window
+// where there is no display, the shell says so once and runs headless.
+//
+// The window being minimised or hidden sends the application to the
+// background, being restored or shown again brings it back; the shell ends
+// every touch and releases every key on the way out, and tells the
+// application. Stopping the director's frame loop (stopAnimation) is the
+// application's business; while stopped, no steps run.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/geometry.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace eng {
+
+class AppShell;
+class SdlRenderer;
+
+class Application {
+ public:
+  virtual ~Application() = default;
+  // Once the engine has started: the window, the frame rate and the first scene.
+  virtual void onLaunched(AppShell& shell) = 0;
+  virtual void onEnterBackground(AppShell& shell) { (void)shell; }
+  virtual void onEnterForeground(AppShell& shell) { (void)shell; }
+};
+
+struct ShellOptions {
+  bool headless = false;
+  // Headless: simulated seconds to run; negative runs until the director ends.
+  double seconds = -1;
+  // Runs before every step, for scripted input.
+  std::function<void()> beforeStep = {};
+};
+
+// Drawing-surface bits requested before the window exists (GL back ends).
+struct SurfaceAttributes {
+  int red = 8, green = 8, blue = 8, alpha = 8;
+  int depth = 24, stencil = 8;
+};
+
+class AppShell {
+ public:
+  explicit AppShell(ShellOptions options = {});
+  ~AppShell();
+  AppShell(const AppShell&) = delete;
+  AppShell& operator=(const AppShell&) = delete;
+
+  // Starts the engine, launches `app` and runs the loop. Returns 0, or 1
+  // when SDL itself cannot start.
+  int run(Application& app);
+
+  bool isHeadless() const { return headless_; }
+  void setSurfaceAttributes(SurfaceAttributes attributes) { surface_ = attributes; }
+  // Opens the window titled `title`, drawing `size` units (the director's
+  // window size) scaled to fit; headless it only remembers the title. Sets
+  // the director's window size and visible rectangle to `size`.
+  bool createWindow(const std::string& title, Size size);
+  bool hasWindow() const { return window_ != nullptr; }
+  const std::string& getWindowTitle() const { return title_; }
+  SDL_Window* getSdlWindow() const { return window_; }
+
+  // Background and foreground, as window events deliver them (also for tests
+  // and scripted runs). Repeats are ignored.
+  void enterBackground();
+  void enterForeground();
+  bool isInBackground() const { return background_; }
+
+  // One SDL event: quit, window state, or input for the dispatcher.
+  void handleSdlEvent(const SDL_Event& event);
+
+ private:
+  bool startSdl();
+  void stopSdl();
+  void pumpSdlEvents();
+  void runWindowed();
+  void runHeadless();
+  void fallBackToHeadless(const char* why);
+  void closeWindow();
+
+  ShellOptions options_;
+  SurfaceAttributes surface_;
+  Application* app_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::string title_;
+  unsigned sdlSystems_ = 0;  // SDL subsystems this shell started
+  bool headless_;
+  bool background_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,62 @@
+// message_box.cpp: the record, the observers and the SDL box.
+#include "engine/platform/message_box.h"
+
+#include <SDL2/SDL_messagebox.h>
+
+#include <utility>
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+
+struct State {
+  SDL_Window* window = nullptr;
+  std::vector<MessageBoxCall> calls;
+  std::vector<std::pair<int, std::function<void(const MessageBoxCall&)>>> observers;
+  int nextId = 1;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+void showMessageBox(std::string_view title, std::string_view text) {
+  State& s = state();
+  MessageBoxCall call{std::string(title), std::string(text), Director::get().getTime()};
+  for (size_t i = 0; i < s.observers.size(); ++i) s.observers[i].second(call);
+  s.calls.push_back(call);
+  if (!s.window) return;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, call.title.c_str(), call.text.c_str(),
+                               s.window) != 0)
+    warnLog("message box \"%s\" not shown: %s", call.title.c_str(), SDL_GetError());
+}
+
+void setMessageBoxWindow(SDL_Window* window) {
+  state().window = window;
+}
+
+const std::vector<MessageBoxCall>& getMessageBoxCalls() {
+  return state().calls;
+}
+
+void clearMessageBoxCalls() {
+  state().calls.clear();
+}
+
+int addMessageBoxObserver(std::function<void(const MessageBoxCall&)> observer) {
+  State& s = state();
+  s.observers.emplace_back(s.nextId, std::move(observer));
+  return s.nextId++;
+}
+
+void removeMessageBoxObserver(int id) {
+  std::erase_if(state().observers, [id](const auto& o) { return o.first == id; });
+}
+
+}  // namespace eng

@@ -1,0 +1,168 @@
+// application_test.cpp: the shell's launch, its headless and windowed loops,
+// background and foreground events, the fall-back without a display, and
+// message boxes recorded without blocking.
+#include "engine/platform/application.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/sound_engine.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input_dispatcher.h"
+#include "engine/platform/message_box.h"
+
+namespace eng::test {
+namespace {
+
+// Launches like a game: a window, 60 steps a second, a first scene.
+struct TestApp : Application {
+  void onLaunched(AppShell& shell) override {
+    ++launches;
+    launchFrame = Director::get().getFrame();
+    windowOpened = shell.createWindow("Zorvane", {800, 480});
+    Director::get().setAnimationInterval(1.0 / 60.0);
+    scene = Scene::create();
+    Director::get().runWithScene(scene.get());
+    if (launched) launched(shell);
+  }
+  void onEnterBackground(AppShell&) override {
+    log.push_back("background");
+    Director::get().stopAnimation();
+  }
+  void onEnterForeground(AppShell&) override {
+    log.push_back("foreground");
+    Director::get().startAnimation();
+  }
+  int launches = 0;
+  uint64_t launchFrame = 99;
+  bool windowOpened = false;
+  Ref<Scene> scene;
+  std::vector<std::string> log;
+  std::function<void(AppShell&)> launched;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    savedDriver_ = driver ? std::optional<std::string>(driver) : std::nullopt;
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Director::get().reset();
+    InputDispatcher::get().reset();
+    clearMessageBoxCalls();
+    warningId_ = addWarningObserver([this](std::string_view w) { warnings.emplace_back(w); });
+  }
+  void TearDown() override {
+    removeWarningObserver(warningId_);
+    Director::get().setEventPump(nullptr);
+    Director::get().startAnimation();
+    Director::get().reset();
+    InputDispatcher::get().reset();
+    SoundEngine::get().shutdown();
+    if (savedDriver_)
+      SDL_setenv("SDL_VIDEODRIVER", savedDriver_->c_str(), 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
+  }
+  static void push(Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = windowEvent;
+    SDL_PushEvent(&e);
+  }
+
+  std::vector<std::string> warnings;
+
+ private:
+  std::optional<std::string> savedDriver_;
+  int warningId_ = 0;
+};
+
+TEST_F(ShellTest, HeadlessRunLaunchesOnceThenStepsTheSimulatedTime) {
+  TestApp app;
+  app.launched = [](AppShell&) {
+    // A message box from a timer: recorded with its time, never blocking.
+    Director::get().getRunningScene()->schedule(
+        [](float) { showMessageBox("Try Later!", "Please try again"); }, 0.5, "box");
+  };
+  AppShell shell({.headless = true, .seconds = 1.0});
+  EXPECT_EQ(shell.run(app), 0);
+  EXPECT_EQ(app.launches, 1);
+  EXPECT_EQ(app.launchFrame, 0u);
+  EXPECT_TRUE(app.windowOpened);  // headless: the title is kept, no window opens
+  EXPECT_FALSE(shell.hasWindow());
+  EXPECT_EQ(shell.getWindowTitle(), "Zorvane");
+  EXPECT_EQ(Director::get().getWindowSize().width, 800);
+  EXPECT_EQ(Director::get().getFrame(), 60u);
+  EXPECT_FALSE(SoundEngine::get().hasDevice());
+  ASSERT_EQ(getMessageBoxCalls().size(), 2u);  // at 0.5 s and 1.0 s
+  EXPECT_EQ(getMessageBoxCalls()[0].title, "Try Later!");
+  EXPECT_NEAR(getMessageBoxCalls()[0].time, 0.5, 1e-9);
+}
+
+TEST_F(ShellTest, MinimisingSendsTheAppToTheBackgroundOnceAndEndsItsTouches) {
+  TestApp app;
+  std::vector<std::string> touches;
+  app.launched = [&](AppShell&) {
+    TouchListener l;
+    l.onBegan = [&](const Touch&) { return touches.emplace_back("began"), true; };
+    l.onCancelled = [&](const Touch&) { touches.emplace_back("cancelled"); };
+    InputDispatcher::get().addTouchListener(app.scene.get(), l);
+  };
+  int iteration = 0;
+  auto script = [&] {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    if (iteration == 5) SDL_PushEvent(&down);
+    if (iteration == 10) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+    if (iteration == 20) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN);  // still away
+    if (iteration == 30) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+    ++iteration;
+  };
+  AppShell shell({.headless = true, .seconds = 1.0, .beforeStep = script});
+  shell.run(app);
+  EXPECT_EQ(app.log, (std::vector<std::string>{"background", "foreground"}));
+  // Events pushed on one iteration are seen on the next: 20 iterations idle.
+  EXPECT_EQ(Director::get().getFrame(), 40u);
+  EXPECT_EQ(touches, (std::vector<std::string>{"began", "cancelled"}));
+}
+
+TEST_F(ShellTest, WithoutADisplayTheShellSaysSoAndRunsHeadless) {
+  SDL_setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+  TestApp app;
+  AppShell shell({.headless = false, .seconds = 0.5});
+  EXPECT_EQ(shell.run(app), 0);
+  EXPECT_TRUE(shell.isHeadless());
+  EXPECT_FALSE(shell.hasWindow());
+  EXPECT_EQ(Director::get().getFrame(), 30u);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("running headless"), std::string::npos) << warnings[0];
+}
+
+TEST_F(ShellTest, WindowedLoopOpensTheWindowAndEndsWhenItIsClosed) {
+  TestApp app;
+  bool drawing = false;
+  app.launched = [&](AppShell& shell) {
+    drawing = shell.hasWindow() && Director::get().getRenderer() != nullptr;
+    push(SDL_QUIT);
+  };
+  {
+    AppShell shell;
+    EXPECT_EQ(shell.run(app), 0);
+    EXPECT_FALSE(shell.isHeadless());
+    EXPECT_STREQ(SDL_GetWindowTitle(shell.getSdlWindow()), "Zorvane");
+  }
+  EXPECT_TRUE(drawing);
+  EXPECT_EQ(Director::get().getRenderer(), nullptr);  // the window's renderer left with it
+  EXPECT_TRUE(Director::get().isEndRequested());
+}
+
+}  // namespace
+}  // namespace eng::test
