@@ -17,9 +17,12 @@ struct SdlBackend::Impl {
   float height = 0;
   bool copyRects = false;  // software renderer: screen-aligned quads go out as copies
   std::unordered_map<uint64_t, SDL_Texture*> textures;  // by Texture id
-  // The open batch: quads of one texture and blend, not yet submitted.
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
+  // The open batch: quads of one texture and blend, not yet submitted. Both
+  // arrays only grow; indices hold the fixed two-triangle pattern per quad.
+  std::vector<SDL_Vertex> vertices;  // 4 per quad slot
+  std::vector<int> indices;          // 6 per quad slot
+  size_t quads = 0;                  // quads in the open batch
+  void ensureRoomFor(size_t quadCount);
   uint64_t batchTexture = 0;  // 0: untextured
   SDL_Texture* batchSdl = nullptr;
   float batchWide = 1, batchHigh = 1;  // the batch texture's size in pixels
@@ -52,6 +55,11 @@ bool alongAxis(SDL_FPoint d, bool& alongX) {
   return true;
 }
 
+// Rounds half away from zero; inline, unlike the library calls.
+int nearest(float v) {
+  return int(v + (v < 0 ? -0.5f : 0.5f));
+}
+
 SDL_FPoint minus(SDL_FPoint a, SDL_FPoint b) {
   return {a.x - b.x, a.y - b.y};
 }
@@ -79,11 +87,32 @@ bool rectEdges(const SDL_Vertex* q, float tw, float th, SDL_FPoint (&e)[2], SDL_
          std::fabs(farTex.x - t[1].x) <= kEps && std::fabs(farTex.y - t[1].y) <= kEps;
 }
 
+// The everyday sprite: corners exactly on the axes in the drawing order
+// (bottom-left first, y down) and the picture upright and unmirrored.
+bool asPlainCopy(const SDL_Vertex* q, float tw, float th, RectCopy& out) {
+  const SDL_FPoint &bl = q[0].position, &br = q[1].position, &tr = q[2].position,
+                   &tl = q[3].position;
+  const SDL_FPoint &ubl = q[0].tex_coord, &ubr = q[1].tex_coord, &utr = q[2].tex_coord,
+                   &utl = q[3].tex_coord;
+  if (bl.y != br.y || tr.y != tl.y || bl.x != tl.x || br.x != tr.x) return false;
+  if (ubl.y != ubr.y || utr.y != utl.y || ubl.x != utl.x || ubr.x != utr.x) return false;
+  if (!(bl.x < br.x && tl.y < bl.y && ubl.x < ubr.x && utl.y < ubl.y)) return false;
+  const int left = nearest(tl.x), top = nearest(tl.y);
+  const int u = nearest(utl.x * tw), v = nearest(utl.y * th);
+  out.dst = {float(left), float(top), float(nearest(br.x) - left), float(nearest(br.y) - top)};
+  out.src = {u, v, nearest(ubr.x * tw) - u, nearest(ubr.y * th) - v};
+  out.angle = 0;
+  out.flip = SDL_FLIP_NONE;
+  return out.dst.w >= 1 && out.dst.h >= 1 && out.src.w >= 1 && out.src.h >= 1;
+}
+
 // A screen-aligned quad whose texels form an aligned rectangle, plain,
 // mirrored or a quarter turn, as one copy; false for anything else.
 bool asRectCopy(const SDL_Vertex* q, float tw, float th, RectCopy& out) {
+  if (!sameColor(q)) return false;
+  if (asPlainCopy(q, tw, th, out)) return true;
   SDL_FPoint e[2], t[2];
-  if (!sameColor(q) || !rectEdges(q, tw, th, e, t)) return false;
+  if (!rectEdges(q, tw, th, e, t)) return false;
   bool eX[2], tU[2];
   for (int i = 0; i < 2; ++i)
     if (!alongAxis(e[i], eX[i]) || !alongAxis(t[i], tU[i])) return false;
@@ -91,16 +120,15 @@ bool asRectCopy(const SDL_Vertex* q, float tw, float th, RectCopy& out) {
   const int ix = eX[0] ? 0 : 1, iy = 1 - ix;  // the edges along screen x and y
   const SDL_FPoint p0 = q[0].position, t0{q[0].tex_coord.x * tw, q[0].tex_coord.y * th};
   // Whole pixels: SDL's software copy truncates a fractional destination.
-  const float left = std::round(std::min(p0.x, p0.x + e[ix].x));
-  const float top = std::round(std::min(p0.y, p0.y + e[iy].y));
-  const float wide = std::round(std::max(p0.x, p0.x + e[ix].x)) - left;
-  const float high = std::round(std::max(p0.y, p0.y + e[iy].y)) - top;
+  const float left = float(nearest(std::min(p0.x, p0.x + e[ix].x)));
+  const float top = float(nearest(std::min(p0.y, p0.y + e[iy].y)));
+  const float wide = float(nearest(std::max(p0.x, p0.x + e[ix].x))) - left;
+  const float high = float(nearest(std::max(p0.y, p0.y + e[iy].y))) - top;
   if (wide < 1 || high < 1) return false;
   const float u0 = std::min(t0.x, t0.x + t[0].x + t[1].x);
   const float v0 = std::min(t0.y, t0.y + t[0].y + t[1].y);
-  out.src = {int(std::lround(u0)), int(std::lround(v0)),
-             int(std::lround(std::fabs(t[0].x + t[1].x))),
-             int(std::lround(std::fabs(t[0].y + t[1].y)))};
+  out.src = {nearest(u0), nearest(v0), nearest(std::fabs(t[0].x + t[1].x)),
+             nearest(std::fabs(t[0].y + t[1].y))};
   if (out.src.w < 1 || out.src.h < 1) return false;
   int flip = SDL_FLIP_NONE;
   if (tU[ix]) {  // texture u runs along screen x: no turn
@@ -120,9 +148,19 @@ bool asRectCopy(const SDL_Vertex* q, float tw, float th, RectCopy& out) {
 
 }  // namespace
 
+void SdlBackend::Impl::ensureRoomFor(size_t quadCount) {
+  size_t slots = vertices.size() / 4;
+  if (quadCount <= slots) return;
+  while (slots < quadCount) slots = slots ? slots * 2 : 4096;
+  vertices.resize(4 * slots);
+  indices.resize(6 * slots);
+  constexpr int kPattern[6] = {0, 1, 2, 0, 2, 3};  // two triangles sharing the 0-2 diagonal
+  for (size_t i = 0; i < slots; ++i)
+    for (int k = 0; k < 6; ++k) indices[6 * i + k] = int(4 * i) + kPattern[k];
+}
+
 SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
-  impl_->vertices.reserve(4 * 4096);
-  impl_->indices.reserve(6 * 4096);
+  impl_->ensureRoomFor(4096);
   addTextureObserver(this);
 }
 
@@ -145,8 +183,7 @@ void SdlBackend::setFlipHeight(float height) {
 }
 
 void SdlBackend::shutdown() {
-  impl_->vertices.clear();
-  impl_->indices.clear();
+  impl_->quads = 0;
   impl_->batchSdl = nullptr;
   for (auto& [id, t] : impl_->textures) SDL_DestroyTexture(t);
   impl_->textures.clear();
@@ -177,23 +214,20 @@ void SdlBackend::endFrame() {
 
 void SdlBackend::flush() {
   Impl& m = *impl_;
-  if (m.indices.empty() || !m.renderer) {
-    m.vertices.clear();
-    m.indices.clear();
+  if (m.quads == 0 || !m.renderer) {
+    m.quads = 0;
     return;
   }
   if (m.batchSdl)
     SDL_SetTextureBlendMode(m.batchSdl, toSdl(m.batchBlend));
   else
     SDL_SetRenderDrawBlendMode(m.renderer, toSdl(m.batchBlend));
-  const size_t quads = m.vertices.size() / 4;
   if (m.copyRects && m.batchSdl)
-    flushAsCopies(quads);
+    flushAsCopies(m.quads);
   else
-    drawGeometry(0, quads);
+    drawGeometry(0, m.quads);
   ++m.batches;
-  m.vertices.clear();
-  m.indices.clear();
+  m.quads = 0;
 }
 
 void SdlBackend::flushAsCopies(size_t quadCount) {
@@ -206,7 +240,7 @@ void SdlBackend::flushAsCopies(size_t quadCount) {
     const SDL_Vertex* q = &m.vertices[4 * i];
     RectCopy c;
     if (!asRectCopy(q, m.batchWide, m.batchHigh, c)) continue;
-    if (run < i) drawGeometry(run, i);  // geometry is not tinted by the texture
+    if (run < i) drawGeometry(run, i);  // geometry ignores the texture's colour mod
     run = i + 1;
     const SDL_Color k = q[0].color;
     if (k.r != mod.r || k.g != mod.g || k.b != mod.b)
@@ -218,16 +252,12 @@ void SdlBackend::flushAsCopies(size_t quadCount) {
     else
       SDL_RenderCopyExF(m.renderer, m.batchSdl, &c.src, &c.dst, c.angle, nullptr, c.flip);
   }
-  if (run < quadCount) {
-    SDL_SetTextureColorMod(m.batchSdl, 255, 255, 255);
-    SDL_SetTextureAlphaMod(m.batchSdl, 255);
-    drawGeometry(run, quadCount);
-  }
+  if (run < quadCount) drawGeometry(run, quadCount);
 }
 
 void SdlBackend::drawGeometry(size_t firstQuad, size_t endQuad) {
   Impl& m = *impl_;
-  SDL_RenderGeometry(m.renderer, m.batchSdl, m.vertices.data(), int(m.vertices.size()),
+  SDL_RenderGeometry(m.renderer, m.batchSdl, m.vertices.data(), int(4 * m.quads),
                      m.indices.data() + 6 * firstQuad, int(6 * (endQuad - firstQuad)));
 }
 
@@ -244,7 +274,7 @@ void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMod
   Impl& m = *impl_;
   if (!m.renderer) return;
   const uint64_t id = texture ? texture->getId() : 0;
-  if (id != m.batchTexture || blend != m.batchBlend || m.indices.empty()) {
+  if (id != m.batchTexture || blend != m.batchBlend || m.quads == 0) {
     flush();
     SDL_Texture* sdl = nullptr;
     if (texture) {
@@ -269,14 +299,14 @@ void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMod
     m.batchSdl = sdl;
     m.batchBlend = blend;
   }
-  const int base = int(m.vertices.size());
+  if (4 * (m.quads + 1) > m.vertices.size()) m.ensureRoomFor(m.quads + 1);
+  SDL_Vertex* out = &m.vertices[4 * m.quads++];
   for (int i = 0; i < 4; ++i) {
     const Vertex& v = corners[i];
-    m.vertices.push_back({{v.position.x, m.height - v.position.y},
-                          {v.color.r, v.color.g, v.color.b, v.color.a},
-                          {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}});
+    out[i] = {{v.position.x, m.height - v.position.y},
+              {v.color.r, v.color.g, v.color.b, v.color.a},
+              {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
   }
-  for (int k : {0, 1, 2, 0, 2, 3}) m.indices.push_back(base + k);
 }
 
 void SdlBackend::fillRect(const Rect& rect, Color4B color) {

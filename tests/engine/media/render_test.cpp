@@ -129,6 +129,28 @@ TEST_F(RenderTest, SpritesOfOneSheetGoOutInOneBatch) {
   EXPECT_EQ(screen.getBatchCount(), 1);
 }
 
+TEST_F(RenderTest, TurnedSpriteInsideABatchKeepsDrawingOrderAndItsOwnTint) {
+  // Three tinted sprites of one picture: the middle one turned 45 degrees
+  // cannot be a straight copy, so the batch mixes copies and geometry.
+  writeSolid("white.png", 4, 4, 0xFFFFFFFF);
+  const Color3B tints[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int i = 0; i < 3; ++i) {
+    Ref<Sprite> s = Sprite::create("white.png");
+    s->setScale(10);
+    s->setPosition(30.0f + 20 * i, 40);  // 40 wide: neighbours overlap by 20
+    s->setRotation(i == 1 ? 45 : 0);
+    s->setColor(tints[i]);
+    scene->addChild(s.get());
+  }
+  Director::get().drawFrame();
+  EXPECT_EQ(screen.getBatchCount(), 1);
+  EXPECT_EQ(screen.pixelAt(20, 40), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(screen.pixelAt(44, 40), (Color4B{0, 255, 0, 255}))
+      << "the turned one is drawn over the first";
+  EXPECT_EQ(screen.pixelAt(50, 64), (Color4B{0, 255, 0, 255})) << "its corner pokes out on top";
+  EXPECT_EQ(screen.pixelAt(56, 40), (Color4B{0, 0, 255, 255})) << "the last is drawn over it";
+}
+
 TEST_F(RenderTest, FillRectIsYUpAndSavesAsPng) {
   screen.beginFrame(kClear);
   screen.fillRect({{10, 0}, {20, 10}}, {0, 255, 0, 255});
