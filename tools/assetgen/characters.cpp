@@ -179,7 +179,7 @@ void addPortraits(Catalog& catalog) {
     addCard(catalog, "images/fighters/character" + n + ".jpg", cardOrder[i], false);
     addCard(catalog, "images/fighters/character" + n + "2.jpg", cardOrder[i], true);
   }
-  for (int size : {64, 128, 256}) addIcon(catalog, size);
+  for (int size : {32, 64, 128, 256}) addIcon(catalog, size);
 }
 
 }  // namespace assetgen

@@ -49,7 +49,7 @@ struct Step {
 };
 using Motif = std::vector<Step>;  // exactly 16 eighths long
 
-Motif makeMotif(eng::Random& rng) {
+Motif makeMotif(Dice& rng) {
   static const int tones[] = {0, 2, 4, 7, 4, 2, 1, 3, 5};
   Motif m;
   int filled = 0;
@@ -64,7 +64,7 @@ Motif makeMotif(eng::Random& rng) {
   return m;
 }
 
-void addLead(Buffer& b, const Song& s, const Clock& c, eng::Random& rng) {
+void addLead(Buffer& b, const Song& s, const Clock& c, Dice& rng) {
   std::array<Motif, 3> motifs{makeMotif(rng), makeMotif(rng), makeMotif(rng)};
   const int order[] = {0, 1, 0, 2};
   for (int phrase = 0; phrase < 8; ++phrase) {
@@ -116,7 +116,7 @@ void addBassAndPad(Buffer& b, const Song& s, const Clock& c, int bars) {
   }
 }
 
-void addDrums(Buffer& b, const Song& s, const Clock& c, int bars, eng::Random& rng) {
+void addDrums(Buffer& b, const Song& s, const Clock& c, int bars, Dice& rng) {
   for (int bar = 0; bar < bars; ++bar) {
     for (int i = 0; i < 8; ++i) {
       double t = c.at(bar, i);
@@ -136,7 +136,7 @@ Buffer renderLoop(const Song& s, uint64_t seed) {
   constexpr int kBars = 16;
   Clock c{60.0 / s.bpm / 2};
   Buffer b(c.at(kBars, 0));
-  eng::Random rng(seed);
+  Dice rng(seed);
   addBassAndPad(b, s, c, kBars);
   addLead(b, s, c, rng);
   addDrums(b, s, c, kBars, rng);
@@ -150,7 +150,7 @@ Buffer renderVersus() {
   Song s{.bpm = 100, .root = 50, .minor = true};
   Clock c{60.0 / s.bpm / 2};
   Buffer b;
-  eng::Random rng(seedOf("versus"));
+  Dice rng(seedOf("versus"));
   for (int stab = 0; stab < 3; ++stab) {
     for (int tone : {0, 2, 4, 7}) {
       addTone(b, {.start = c.at(stab, 0),
@@ -186,7 +186,7 @@ Buffer renderVictory() {
   Song s{.bpm = 132, .root = 60, .minor = false};
   Clock c{60.0 / s.bpm / 2};
   Buffer b;
-  eng::Random rng(seedOf("victory"));
+  Dice rng(seedOf("victory"));
   const int run[] = {0, 2, 4, 7, 4, 7, 9, 11};
   for (int i = 0; i < 8; ++i) {
     addTone(b, {.start = c.at(0, i),

@@ -68,6 +68,7 @@ Catalog fullCatalog() {
   addEnemySheets(c);
   addPortraits(c);
   addScenery(c);
+  addStageTiles(c);
   addHud(c);
   addButtons(c);
   addParticles(c);

@@ -71,6 +71,7 @@ void addFighterSheets(Catalog& catalog);
 void addEnemySheets(Catalog& catalog);
 void addPortraits(Catalog& catalog);
 void addScenery(Catalog& catalog);
+void addStageTiles(Catalog& catalog);
 void addHud(Catalog& catalog);
 void addButtons(Catalog& catalog);
 void addParticles(Catalog& catalog);

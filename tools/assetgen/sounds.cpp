@@ -12,9 +12,9 @@
 namespace assetgen {
 namespace {
 
-using Effect = std::function<void(Buffer&, eng::Random&)>;
+using Effect = std::function<void(Buffer&, Dice&)>;
 
-void thud(Buffer& b, double at, double pitch, double amp, eng::Random& rng) {
+void thud(Buffer& b, double at, double pitch, double amp, Dice& rng) {
   addNoise(b, {.start = at, .length = 0.12, .amp = amp, .cutoff = 0.35, .decay = 9}, rng);
   addTone(b, {.start = at,
               .length = 0.16,
@@ -25,7 +25,7 @@ void thud(Buffer& b, double at, double pitch, double amp, eng::Random& rng) {
               .release = 0.1});
 }
 
-void whoosh(Buffer& b, double at, double length, double amp, eng::Random& rng) {
+void whoosh(Buffer& b, double at, double length, double amp, Dice& rng) {
   addNoise(b,
            {.start = at,
             .length = length,
@@ -38,8 +38,7 @@ void whoosh(Buffer& b, double at, double length, double amp, eng::Random& rng) {
 }
 
 // A voiced cry: a buzzy tone gliding down with a little breath noise.
-void cry(Buffer& b, double at, double from, double to, double length, double amp,
-         eng::Random& rng) {
+void cry(Buffer& b, double at, double from, double to, double length, double amp, Dice& rng) {
   addTone(b, {.start = at,
               .length = length,
               .freq = from,
@@ -60,7 +59,7 @@ void cry(Buffer& b, double at, double from, double to, double length, double amp
   addNoise(b, {.start = at, .length = length, .amp = amp * 0.3, .cutoff = 0.5, .decay = 3}, rng);
 }
 
-void explosionVoice(Buffer& b, double length, double amp, eng::Random& rng) {
+void explosionVoice(Buffer& b, double length, double amp, Dice& rng) {
   addNoise(b, {.length = length, .amp = amp, .cutoff = 0.5, .cutoffEnd = 0.03, .decay = 3.5}, rng);
   addTone(b, {.length = length * 0.7,
               .freq = 90,
@@ -125,39 +124,39 @@ void blip(Buffer& b, int first, int second, double amp) {
 
 const std::vector<std::pair<std::string, Effect>>& effects() {
   static const std::vector<std::pair<std::string, Effect>> list = {
-      {"punch1", [](Buffer& b, eng::Random& r) { thud(b, 0, 160, 0.9, r); }},
+      {"punch1", [](Buffer& b, Dice& r) { thud(b, 0, 160, 0.9, r); }},
       {"kick1",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          whoosh(b, 0, 0.12, 0.5, r);
          thud(b, 0.1, 110, 1.0, r);
        }},
       {"girlPunch",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          thud(b, 0, 240, 0.8, r);
          cry(b, 0, 620, 520, 0.18, 0.35, r);
        }},
       {"girlKick",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          whoosh(b, 0, 0.1, 0.45, r);
          thud(b, 0.09, 200, 0.8, r);
          cry(b, 0.02, 700, 560, 0.2, 0.35, r);
        }},
-      {"girlHit", [](Buffer& b, eng::Random& r) { cry(b, 0, 820, 430, 0.35, 0.6, r); }},
+      {"girlHit", [](Buffer& b, Dice& r) { cry(b, 0, 820, 430, 0.35, 0.6, r); }},
       {"girlPower",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          cry(b, 0, 560, 760, 0.3, 0.4, r);
          zap(b, 0.15, 500, 1800, 0.5, 0.3);
        }},
-      {"pain2", [](Buffer& b, eng::Random& r) { cry(b, 0, 240, 130, 0.4, 0.7, r); }},
-      {"blast", [](Buffer& b, eng::Random& r) { explosionVoice(b, 0.6, 0.9, r); }},
+      {"pain2", [](Buffer& b, Dice& r) { cry(b, 0, 240, 130, 0.4, 0.7, r); }},
+      {"blast", [](Buffer& b, Dice& r) { explosionVoice(b, 0.6, 0.9, r); }},
       {"explosion",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          explosionVoice(b, 1.4, 1.0, r);
          addNoise(b, {.start = 0.25, .length = 0.9, .amp = 0.4, .cutoff = 0.2, .decay = 4}, r);
        }},
-      {"zap", [](Buffer& b, eng::Random&) { zap(b, 0, 1800, 180, 0.28, 0.6); }},
+      {"zap", [](Buffer& b, Dice&) { zap(b, 0, 1800, 180, 0.28, 0.6); }},
       {"soundelectric",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          addTone(b, {.length = 0.7,
                      .freq = 95,
                      .amp = 0.5,
@@ -169,7 +168,7 @@ const std::vector<std::pair<std::string, Effect>>& effects() {
            addNoise(b, {.start = 0.07 * i, .length = 0.05, .amp = 0.6, .cutoff = 1, .decay = 6}, r);
        }},
       {"monsterpower",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          addTone(b, {.length = 1.0,
                      .freq = 70,
                      .freqEnd = 55,
@@ -181,17 +180,17 @@ const std::vector<std::pair<std::string, Effect>>& effects() {
          addNoise(b, {.length = 1.0, .amp = 0.4, .cutoff = 0.08, .decay = 1.2, .attack = 0.2}, r);
        }},
       {"monsterthrow1",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          whoosh(b, 0, 0.35, 0.6, r);
          zap(b, 0.05, 300, 900, 0.35, 0.25);
        }},
       {"monsterthrow2",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          whoosh(b, 0, 0.3, 0.6, r);
          zap(b, 0.05, 900, 250, 0.4, 0.25);
        }},
       {"powereffect",
-       [](Buffer& b, eng::Random&) {
+       [](Buffer& b, Dice&) {
          addTone(b, {.length = 0.8,
                      .freq = 300,
                      .freqEnd = 1200,
@@ -207,11 +206,11 @@ const std::vector<std::pair<std::string, Effect>>& effects() {
                      .attack = 0.05,
                      .release = 0.2});
        }},
-      {"aura1", [](Buffer& b, eng::Random&) { aura(b, 110, 1.6, 0.6); }},
-      {"aura2", [](Buffer& b, eng::Random&) { aura(b, 82, 1.6, 0.6); }},
-      {"aura3", [](Buffer& b, eng::Random&) { aura(b, 147, 1.6, 0.6); }},
+      {"aura1", [](Buffer& b, Dice&) { aura(b, 110, 1.6, 0.6); }},
+      {"aura2", [](Buffer& b, Dice&) { aura(b, 82, 1.6, 0.6); }},
+      {"aura3", [](Buffer& b, Dice&) { aura(b, 147, 1.6, 0.6); }},
       {"auraStart1",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          addNoise(b,
                   {.length = 0.9,
                    .amp = 0.6,
@@ -228,12 +227,12 @@ const std::vector<std::pair<std::string, Effect>>& effects() {
                      .attack = 0.5,
                      .release = 0.2});
        }},
-      {"repo1", [](Buffer& b, eng::Random&) { blip(b, 72, 76, 0.35); }},
-      {"repo2", [](Buffer& b, eng::Random&) { blip(b, 76, 79, 0.35); }},
-      {"repo3", [](Buffer& b, eng::Random&) { blip(b, 79, 84, 0.35); }},
-      {"repo4", [](Buffer& b, eng::Random&) { blip(b, 84, 88, 0.35); }},
+      {"repo1", [](Buffer& b, Dice&) { blip(b, 72, 76, 0.35); }},
+      {"repo2", [](Buffer& b, Dice&) { blip(b, 76, 79, 0.35); }},
+      {"repo3", [](Buffer& b, Dice&) { blip(b, 79, 84, 0.35); }},
+      {"repo4", [](Buffer& b, Dice&) { blip(b, 84, 88, 0.35); }},
       {"caught",
-       [](Buffer& b, eng::Random&) {
+       [](Buffer& b, Dice&) {
          for (int i = 0; i < 3; ++i)
            addTone(b, {.start = 0.07 * i,
                        .length = 0.4,
@@ -244,7 +243,7 @@ const std::vector<std::pair<std::string, Effect>>& effects() {
                        .release = 0.3});
        }},
       {"destroyyou",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          for (int i = 0; i < 4; ++i) cry(b, 0.22 * i, 150 - 12 * i, 110 - 10 * i, 0.2, 0.6, r);
          addTone(b, {.length = 1.1,
                      .freq = 55,
@@ -254,7 +253,7 @@ const std::vector<std::pair<std::string, Effect>>& effects() {
                      .release = 0.4});
        }},
       {"groundrecover",
-       [](Buffer& b, eng::Random& r) {
+       [](Buffer& b, Dice& r) {
          whoosh(b, 0, 0.25, 0.5, r);
          thud(b, 0.26, 90, 0.6, r);
        }},
@@ -270,7 +269,7 @@ void addSounds(Catalog& catalog) {
     uint64_t seed = seedOf(name);
     catalog.add("sound", path, [effect = effect, seed](Pack& pack, const std::string& p) {
       Buffer b;
-      eng::Random rng(seed);
+      Dice rng(seed);
       effect(b, rng);
       b.normalise(0.85f);
       return pack.writeBytes(p, encodeWav(b));

@@ -87,7 +87,7 @@ void addTone(Buffer& b, const Tone& t) {
   }
 }
 
-void addNoise(Buffer& b, const Noise& n, eng::Random& rng) {
+void addNoise(Buffer& b, const Noise& n, Dice& rng) {
   size_t first = toIndex(n.start), count = toIndex(n.length);
   double low = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -104,12 +104,12 @@ void addKickDrum(Buffer& b, double start, double amp) {
   addTone(b, {start, 0.18, 150, 45, amp, Wave::Sine, 0.001, 0.12});
 }
 
-void addSnare(Buffer& b, double start, double amp, eng::Random& rng) {
+void addSnare(Buffer& b, double start, double amp, Dice& rng) {
   addTone(b, {start, 0.08, 220, 160, amp * 0.5, Wave::Triangle, 0.001, 0.06});
   addNoise(b, {start, 0.16, amp, 0.6, -1, 6}, rng);
 }
 
-void addHat(Buffer& b, double start, double amp, eng::Random& rng) {
+void addHat(Buffer& b, double start, double amp, Dice& rng) {
   Noise n{start, 0.04, amp, 1.0, -1, 8};
   addNoise(b, n, rng);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
+#include "tools/assetgen/dice.h"
 
 namespace assetgen {
 
@@ -53,12 +53,12 @@ struct Noise {
   double decay = 4;                     // larger dies away faster
   double attack = 0.002;
 };
-void addNoise(Buffer& b, const Noise& n, eng::Random& rng);
+void addNoise(Buffer& b, const Noise& n, Dice& rng);
 
 // Drum-kit hits used by the tunes and by the impact sounds.
 void addKickDrum(Buffer& b, double start, double amp);
-void addSnare(Buffer& b, double start, double amp, eng::Random& rng);
-void addHat(Buffer& b, double start, double amp, eng::Random& rng);
+void addSnare(Buffer& b, double start, double amp, Dice& rng);
+void addHat(Buffer& b, double start, double amp, Dice& rng);
 
 // A stable seed from a name (FNV-1a), the same on every platform.
 uint64_t seedOf(const std::string& name);
