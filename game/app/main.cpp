@@ -1,5 +1,5 @@
 // main.cpp: the desktop entry point. Parses the command line and runs the
-// game; without a display (or with --headless) it runs headless and says so.
+// game in a window, or headless with --headless (or when there is no display).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,10 +14,5 @@ int main(int argc, char** argv) {
     if (!message.empty()) std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());
     return status;
   }
-  if (!options.headless) {
-    // The windowed shell arrives with the desktop window loop; until then every
-    // run is headless.
-    std::fprintf(stderr, "zorvane: no window yet; running headless\n");
-  }
-  return zorvane::runHeadless(options);
+  return zorvane::runGame(options);
 }

@@ -1,4 +1,4 @@
-// runner.cpp: the headless scenario runner.
+// runner.cpp: the scenario runner around the application shell.
 #include "game/app/runner.h"
 
 #include <cmath>
@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -15,12 +14,12 @@
 #include "engine/media/asset_path.h"
 #include "engine/media/software_renderer.h"
 #include "engine/media/texture_cache.h"
+#include "engine/platform/application.h"
 #include "engine/platform/writable_path.h"
+#include "game/app/app_delegate.h"
 #include "game/app/event_log.h"
-#include "game/app/game_state.h"
 #include "game/app/input_script.h"
 #include "game/app/world_dump.h"
-#include "game/fight/endless_fight_scene.h"
 
 namespace zorvane {
 namespace {
@@ -29,20 +28,6 @@ int exitStatus = 0;  // set by requestExit; the run's status when it ends
 
 // Half a step: times in scripts and --at are matched to the nearest step.
 constexpr double kTimeSlack = 0.5 / 60.0;
-
-// The team list a --team flag asks for: two players take the first two
-// fighters; one player with a single pick gets that pick's fixed team.
-TeamList teamFor(const RunOptions& options) {
-  TeamList team{};
-  if (options.mode == 3) {
-    copyName(player2, options.team.size() > 1 ? options.team[1].c_str() : options.team[0].c_str());
-    return twoPlayerTeam(findFighter(options.team[0])->id);
-  }
-  if (options.team.size() == 1) return *onePlayerTeam(options.team[0]);
-  for (size_t i = 0; i < options.team.size() && i < kSlotCount - 1; ++i)
-    team[i] = findFighter(options.team[i])->id;
-  return team;
-}
 
 class ScenarioRunner {
  public:
@@ -81,7 +66,7 @@ bool ScenarioRunner::begin() {
   std::stable_sort(shots_.begin(), shots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
   if (!shots_.empty())
-    canvas_ = std::make_unique<eng::SoftwareRenderer>(int(kHeadlessWidth), int(kHeadlessHeight));
+    canvas_ = std::make_unique<eng::SoftwareRenderer>(int(kWindowWidth), int(kWindowHeight));
   return true;
 }
 
@@ -90,7 +75,8 @@ void ScenarioRunner::queueScriptedInput() {
   const double now = eng::Director::get().getTime() + kTimeSlack;
   for (; nextEvent_ < script_.size() && script_[nextEvent_].time <= now; ++nextEvent_) {
     const ScriptEvent& e = script_[nextEvent_];
-    const eng::Vec2 at{e.x * kHeadlessWidth, e.y * kHeadlessHeight};
+    const eng::Size window = eng::Director::get().getWindowSize();
+    const eng::Vec2 at{e.x * window.width, e.y * window.height};
     switch (e.kind) {
       case ScriptEvent::Kind::KeyDown:
         input.queueKey(eng::KeyCode(e.code), true);
@@ -117,9 +103,10 @@ void ScenarioRunner::takeDueScreenshots() {
   while (!shots_.empty() && shots_.front().at <= director.getTime() + kTimeSlack) {
     const Screenshot shot = shots_.front();
     shots_.erase(shots_.begin());
+    eng::Renderer* window = director.getRenderer();
     director.setRenderer(canvas_.get());
     director.drawFrame();
-    director.setRenderer(nullptr);
+    director.setRenderer(window);
     const bool saved = canvas_->savePng(shot.path);
     if (!saved)
       std::fprintf(stderr, "zorvane: cannot write the screenshot '%s'\n", shot.path.c_str());
@@ -147,22 +134,23 @@ bool ScenarioRunner::writeDump() {
 
 int ScenarioRunner::run() {
   if (!begin()) return 2;
-  auto& director = eng::Director::get();
-  director.setEventPump(&eng::InputDispatcher::get());
-  startFirstScene(options_);
-  const double seconds = options_.seconds.value_or(10.0);
-  const auto steps = static_cast<long>(std::llround(seconds / director.getAnimationInterval()));
-  takeDueScreenshots();
-  for (long i = 0; i < steps && !director.isEndRequested(); ++i) {
-    queueScriptedInput();
-    director.step();
+  eng::ShellOptions shellOptions;
+  shellOptions.headless = options_.headless;
+  shellOptions.seconds =
+      options_.seconds.value_or(options_.headless ? kDefaultHeadlessSeconds : -1.0);
+  shellOptions.beforeStep = [this] {
     takeDueScreenshots();
-  }
+    queueScriptedInput();
+  };
+  eng::AppShell shell(shellOptions);
+  AppDelegate app(options_);
+  const int shellStatus = shell.run(app);
+  takeDueScreenshots();
   const bool dumped = writeDump();
   events_.close();
-  director.reset();
+  eng::Director::get().reset();
   eng::InputDispatcher::get().reset();
-  director.setEventPump(nullptr);
+  if (shellStatus != 0) return shellStatus;
   if (exitStatus != 0) return exitStatus;
   return dumped ? 0 : 1;
 }
@@ -178,30 +166,15 @@ bool applyRunSettings(const RunOptions& options, std::string& error) {
   return eng::ensureWritablePath(error);
 }
 
-void startFirstScene(const RunOptions& options) {
-  auto& director = eng::Director::get();
-  director.setAnimationInterval(1.0 / 60.0);
-  const TeamList team = teamFor(options);
-  // Until the splash and menu scenes exist, every start opens the fight.
-  auto scene = EndlessFightScene::scene(team.data(), options.opponent.c_str(), options.difficulty,
-                                        1, 0, 0, options.stage, options.mode);
-  director.runWithScene(scene.get());
-}
-
-int runHeadless(const RunOptions& options) {
+int runGame(const RunOptions& options) {
   exitStatus = 0;
-  auto& director = eng::Director::get();
-  director.setWindowSize({kHeadlessWidth, kHeadlessHeight});
-  director.setVisibleRect({0, 0}, {kHeadlessWidth, kHeadlessHeight});
-  eng::TextureCache::get().setDeterministicAsync(true);
-  // Silent, but every sound file is still checked; the event log sees each call.
-  eng::SoundEngine::get().startHeadless();
-  eng::SoundEngine::get().setRecording(false);
   std::string error;
   if (!applyRunSettings(options, error)) {
     std::fprintf(stderr, "zorvane: %s\n", error.c_str());
     return 2;
   }
+  // Headless loads finish on fixed steps, so a scripted run is the same every time.
+  eng::TextureCache::get().setDeterministicAsync(options.headless);
   ScenarioRunner runner(options);
   return runner.run();
 }

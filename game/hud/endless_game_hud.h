@@ -1,30 +1,113 @@
-// endless_game_hud.h: the display layer above the fight: player 1's bars, the
-// controls and the panels of the fight. It is built once per fight by the
-// fight scene's factory and reached through `_hudEndless`.
+// endless_game_hud.h: the display layer above the fight: the on-screen
+// controls (one set for one player, two quarter-turned pads for two), player
+// 1's face, health bar and power meter, the small menu, the banners, the
+// go-arrow, the stage music, and the panels the fight shows later (pause,
+// game over, stage cleared, partner commands). It is built once per fight by
+// the fight scene's factory and reached through `_hudEndless`. Its buttons
+// call the fight layer's moves; the fight layer's input handlers hit-test the
+// one-player buttons and arrows and call the same members.
 #pragma once
 
 #include "engine/core/node.h"
-
-namespace eng {
-class ProgressBar;
-}
+#include "engine/media/progress_bar.h"
+#include "engine/media/sprite.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/touch_button.h"
 
 namespace zorvane {
 
+// Tags of the one-player arrows on the display layer.
+namespace hud {
+inline constexpr int kLeftArrow = 101;
+inline constexpr int kRightArrow = 102;
+inline constexpr int kUpArrow = 103;
+inline constexpr int kDownArrow = 104;
+// Tags of the arrows inside each two-player pad.
+inline constexpr int kPadDown = 1;
+inline constexpr int kPadUp = 2;
+inline constexpr int kPadLeft = 3;
+inline constexpr int kPadRight = 4;
+inline constexpr int kMenu = 100;
+inline constexpr int kPauseButton = 901;
+inline constexpr int kBackButton = 20;
+inline constexpr int kPlayAgainButton = 21;
+inline constexpr int kPausedLabel = 10111;
+inline constexpr int kCommandPanel = 90998;
+}  // namespace hud
+
 class EndlessGameHud : public eng::Layer {
  public:
+  using TouchType = eng::TouchEventType;
+
   EndlessGameHud();
   ~EndlessGameHud() override;
   static eng::Ref<EndlessGameHud> create();
   bool init();
 
+  // --- members, in the order the fight relies on -------------------------------------
   eng::Ref<eng::ProgressBar> fighterHealthBar;  // percentage = fighterHealth
   float fighterHealth = 100;                    // player 1's health, 0..100
   eng::Ref<eng::ProgressBar> fighterPowerBar;   // percentage = fighterPower
   float fighterPower = 25;                      // player 1's power meter, 0..100
-  eng::Ref<eng::Layer> gameOverLayer;           // hidden until the fight is lost
-  eng::Ref<eng::Layer> stageClearLayer;         // hidden until the stage is cleared
-  eng::Ref<eng::Layer> saveLayer;               // null until the save-me offer is built
+  // One-player action buttons; null in a two-player game.
+  eng::Ref<eng::MenuItemImage> punchButton, kickButton, powerButton, blockButton, jumpButton;
+  eng::Ref<eng::Layer> gameOverLayer;    // hidden until the fight is lost
+  eng::Ref<eng::Layer> stageClearLayer;  // hidden until the stage is cleared
+  eng::Ref<eng::Layer> saveLayer;        // null until the save-me offer is built
+  eng::Ref<eng::Sprite> goArrow;
+  // The two pads of a two-player game; null in a one-player game.
+  eng::Ref<eng::Layer> player1ControlLayer, player2ControlLayer;
+
+  // --- building -------------------------------------------------------------------------
+  void player1Control();
+  void player2Control();
+
+  // --- player 1's calls (no sender from the pads and keys) -------------------------------
+  void upCall(eng::Node* sender);
+  void downCall(eng::Node* sender);
+  void leftCall(eng::Node* sender);
+  void rightCall(eng::Node* sender);
+  void punchCall(eng::Node* sender);
+  void kickCall(eng::Node* sender);
+  void jumpCall(eng::Node* sender);
+  void powerCall(eng::Node* sender);
+  void doNothing(eng::Node* sender);
+
+  // --- two-player pad listeners -------------------------------------------------------
+  void upPlayer1(eng::Node* sender, TouchType type);
+  void downPlayer1(eng::Node* sender, TouchType type);
+  void leftPlayer1(eng::Node* sender, TouchType type);
+  void rightPlayer1(eng::Node* sender, TouchType type);
+  void punchPlayer1(eng::Node* sender, TouchType type);
+  void kickPlayer1(eng::Node* sender, TouchType type);
+  void jumpPlayer1(eng::Node* sender, TouchType type);
+  void powerPlayer1(eng::Node* sender, TouchType type);
+  void upPlayer2(eng::Node* sender, TouchType type);
+  void downPlayer2(eng::Node* sender, TouchType type);
+  void leftPlayer2(eng::Node* sender, TouchType type);
+  void rightPlayer2(eng::Node* sender, TouchType type);
+  void punchPlayer2(eng::Node* sender, TouchType type);
+  void kickPlayer2(eng::Node* sender, TouchType type);
+  void jumpPlayer2(eng::Node* sender, TouchType type);
+  void powerPlayer2(eng::Node* sender, TouchType type);
+  // Re-sends a touch-began to a held pad arrow, so holding it repeats the move.
+  void isFocusedCheck(eng::Node* button);
+
+  // --- menu, pause and stage end (their behaviour arrives with the pause and
+  // stage-end panels) ---------------------------------------------------------------------
+  void pauseCall(eng::Node* sender);
+  void backCall(eng::Node* sender);
+  void playAgainCall(eng::Node* sender);
+  void nextCall(eng::Node* sender);
+  void onButtonFightBackReleased(eng::Node* sender, TouchType type);
+
+  // --- partner commands (their behaviour arrives with the command panel) -----------------
+  void cmdCall(eng::Node* sender);
+  void comeHERE(eng::Node* sender);
+  void followME(eng::Node* sender);
+  void helpME(eng::Node* sender);
+  void usePOWERS(eng::Node* sender);
+  void stormATTACK(eng::Node* sender);
 };
 
 }  // namespace zorvane

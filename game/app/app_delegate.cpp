@@ -1,0 +1,54 @@
+// app_delegate.cpp: launch, background and foreground.
+#include "game/app/app_delegate.h"
+
+#include "engine/audio/sound_engine.h"
+#include "engine/core/director.h"
+#include "game/app/game_state.h"
+#include "game/fight/endless_fight_scene.h"
+
+namespace zorvane {
+namespace {
+
+// The team list a --team flag asks for: two players take the first two
+// fighters; one player with a single pick gets that pick's fixed team.
+TeamList teamFor(const RunOptions& options) {
+  TeamList team{};
+  if (options.mode == 3) {
+    copyName(player2, options.team.size() > 1 ? options.team[1].c_str() : options.team[0].c_str());
+    return twoPlayerTeam(findFighter(options.team[0])->id);
+  }
+  if (options.team.size() == 1) return *onePlayerTeam(options.team[0]);
+  for (size_t i = 0; i < options.team.size() && i < kSlotCount - 1; ++i)
+    team[i] = findFighter(options.team[i])->id;
+  return team;
+}
+
+}  // namespace
+
+void startFirstScene(const RunOptions& options) {
+  const TeamList team = teamFor(options);
+  // Until the splash and menu scenes exist, every start opens the fight.
+  auto scene = EndlessFightScene::scene(team.data(), options.opponent.c_str(), options.difficulty,
+                                        1, 0, 0, options.stage, options.mode);
+  eng::Director::get().runWithScene(scene.get());
+}
+
+void AppDelegate::onLaunched(eng::AppShell& shell) {
+  if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
+  auto& director = eng::Director::get();
+  director.setAnimationInterval(1.0 / 60.0);
+  startFirstScene(options_);
+  auto& sound = eng::SoundEngine::get();
+  sound.setBackgroundMusicVolume(0.2f);
+  sound.playBackgroundMusic("sounds/zorvane1.mp3", true);
+}
+
+void AppDelegate::onEnterBackground(eng::AppShell&) {
+  eng::Director::get().stopAnimation();
+}
+
+void AppDelegate::onEnterForeground(eng::AppShell&) {
+  eng::Director::get().startAnimation();
+}
+
+}  // namespace zorvane

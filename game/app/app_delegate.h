@@ -1,0 +1,31 @@
+// app_delegate.h: the game's side of the application shell. Once the engine
+// has started it opens the "Zorvane" window, sets 60 frames per second, runs
+// the first scene and starts the title music; going to the background stops
+// the frame loop and coming back starts it again (music keeps playing).
+#pragma once
+
+#include "engine/platform/application.h"
+#include "game/app/run_options.h"
+
+namespace zorvane {
+
+// The window's size in window units: a 16:9 desktop window.
+inline constexpr float kWindowWidth = 1280;
+inline constexpr float kWindowHeight = 720;
+
+class AppDelegate : public eng::Application {
+ public:
+  explicit AppDelegate(const RunOptions& options) : options_(options) {}
+  void onLaunched(eng::AppShell& shell) override;
+  void onEnterBackground(eng::AppShell& shell) override;
+  void onEnterForeground(eng::AppShell& shell) override;
+
+ private:
+  const RunOptions& options_;
+};
+
+// Starts the first scene: the fight when --fight is given, otherwise the
+// launch scene chain.
+void startFirstScene(const RunOptions& options);
+
+}  // namespace zorvane
