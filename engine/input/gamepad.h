@@ -1,7 +1,8 @@
 // gamepad.h: game controllers press the engine's key codes, so a player can
-// fight with a pad while the game hears only keys. SDL reads the community
-// mapping database from SDL_GAMECONTROLLERCONFIG; addMappingsFromFile adds a
-// mapping file.
+// fight with a pad while the game hears only keys. SDL itself reads mappings
+// in the community database format from SDL_GAMECONTROLLERCONFIG and from the
+// file named by SDL_GAMECONTROLLERCONFIG_FILE; addMappingsFromFile adds a
+// mapping file (the shell reads gamecontrollerdb.txt from the asset folder).
 //
 // The first pad plays player 1, the second player 2:
 //

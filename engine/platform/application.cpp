@@ -5,12 +5,15 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input_dispatcher.h"
+#include "engine/media/asset_path.h"
 #include "engine/media/sdl_renderer.h"
 #include "engine/platform/message_box.h"
 
@@ -32,6 +35,7 @@ bool AppShell::startSdl() {
     const bool started = SDL_InitSubSystem(video) == 0;
     if (started && SDL_GetNumVideoDisplays() > 0) {
       sdlSystems_ |= video;
+      loadPadMappings();
     } else {
       const std::string why = started ? "no video display" : SDL_GetError();
       if (started) SDL_QuitSubSystem(video);
@@ -45,6 +49,15 @@ bool AppShell::startSdl() {
   }
   sdlSystems_ |= SDL_INIT_EVENTS;
   return true;
+}
+
+// Pads SDL does not know yet are described by an optional mapping file in the
+// asset folder (the community database format).
+void AppShell::loadPadMappings() {
+  const std::string path = getAssetRoot() + "/" + kPadMappingFile;
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec))
+    InputDispatcher::get().gamepads().addMappingsFromFile(path);
 }
 
 void AppShell::stopSdl() {
@@ -72,7 +85,6 @@ int AppShell::run(Application& app) {
     runHeadless();
   else
     runWindowed();
-  app_ = nullptr;
   return 0;
 }
 

@@ -54,13 +54,17 @@ struct SurfaceAttributes {
 
 class AppShell {
  public:
+  // Extra game-controller mappings, read from the asset folder when present.
+  static constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
+
   explicit AppShell(ShellOptions options = {});
   ~AppShell();
   AppShell(const AppShell&) = delete;
   AppShell& operator=(const AppShell&) = delete;
 
   // Starts the engine, launches `app` and runs the loop. Returns 0, or 1
-  // when SDL itself cannot start.
+  // when SDL itself cannot start. `app` keeps receiving background and
+  // foreground calls after the loop, so it must outlive the shell.
   int run(Application& app);
 
   bool isHeadless() const { return headless_; }
@@ -84,6 +88,7 @@ class AppShell {
 
  private:
   bool startSdl();
+  void loadPadMappings();
   void stopSdl();
   void pumpSdlEvents();
   void runWindowed();
