@@ -1,0 +1,68 @@
+// The launch handler: window title, frame rate, first scene, title music;
+// background and foreground stop and restart the frame loop only.
+#include <gtest/gtest.h>
+
+#include "engine/audio/sound_engine.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input_dispatcher.h"
+#include "engine/media/asset_path.h"
+#include "game/app/app_delegate.h"
+
+namespace zorvane {
+namespace {
+
+TEST(AppDelegate, LaunchOpensTheWindowStartsTheFirstSceneAndTheTitleMusic) {
+  eng::setDebugQuiet(true);
+  eng::setAssetRoot(::testing::TempDir() + "zorvane-no-assets");
+  RunOptions options;
+  options.fight = true;
+  eng::ShellOptions shellOptions;
+  shellOptions.headless = true;
+  shellOptions.seconds = 0.5;
+  // Halfway through, the app goes to the background and comes back.
+  int steps = 0;
+  size_t soundCallsBefore = 0, soundCallsAfter = 0;
+  bool animatingInBackground = true, animatingInForeground = false;
+  eng::AppShell* running = nullptr;
+  shellOptions.beforeStep = [&] {
+    if (++steps != 15) return;
+    soundCallsBefore = eng::SoundEngine::get().getCalls().size();
+    running->enterBackground();
+    animatingInBackground = eng::Director::get().isAnimating();
+    running->enterForeground();
+    animatingInForeground = eng::Director::get().isAnimating();
+    soundCallsAfter = eng::SoundEngine::get().getCalls().size();
+  };
+  eng::AppShell shell(shellOptions);
+  running = &shell;
+  AppDelegate app(options);
+  ASSERT_EQ(shell.run(app), 0);
+
+  auto& director = eng::Director::get();
+  EXPECT_EQ(shell.getWindowTitle(), "Zorvane");
+  EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60.0);
+  EXPECT_EQ(director.getWindowSize().width, kWindowWidth);
+  ASSERT_NE(director.getRunningScene(), nullptr);
+  EXPECT_EQ(director.getRunningScene()->getName(), "EndlessFightScene");
+  auto& sound = eng::SoundEngine::get();
+  EXPECT_FLOAT_EQ(sound.getBackgroundMusicVolume(), 0.2f);
+  const auto& calls = sound.getCalls();
+  const auto music = std::find_if(calls.begin(), calls.end(), [](const eng::SoundCall& c) {
+    return c.kind == eng::SoundCall::Kind::PlayMusic;
+  });
+  ASSERT_NE(music, calls.end());
+  EXPECT_EQ(music->path, "sounds/zorvane1.mp3");
+  EXPECT_TRUE(music->loop);
+
+  // Background stops the frame loop and nothing else; foreground restarts it.
+  EXPECT_FALSE(animatingInBackground);
+  EXPECT_TRUE(animatingInForeground);
+  EXPECT_EQ(soundCallsAfter, soundCallsBefore);
+  director.reset();
+  eng::InputDispatcher::get().reset();
+}
+
+}  // namespace
+}  // namespace zorvane
