@@ -78,7 +78,7 @@ void InputDispatcher::prune() {
 bool InputDispatcher::isActive(const Entry& e) const {
   if (e.removed) return false;
   if (!e.owner) return true;
-  return e.owner->isRunning() && (e.kind == Kind::Key || order_.count(e.owner) > 0);
+  return e.owner->isRunning() && (e.kind == Kind::Key || findOrder(e.owner) != nullptr);
 }
 
 void InputDispatcher::reset() {
@@ -305,25 +305,33 @@ void InputDispatcher::numberNodes(Node* node, double& counter) {
   for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) numberNodes(kids[i].get(), counter);
   const double self = counter++;
   for (; i < kids.size(); ++i) numberNodes(kids[i].get(), counter);
-  order_[node] = {self, counter - 1};
+  order_.push_back({node, self, counter - 1});
+}
+
+const InputDispatcher::NodeOrder* InputDispatcher::findOrder(const Node* node) const {
+  auto it = std::lower_bound(order_.begin(), order_.end(), node,
+                             [](const NodeOrder& o, const Node* n) { return o.node < n; });
+  return it != order_.end() && it->node == node ? &*it : nullptr;
 }
 
 void InputDispatcher::rankTouchListeners() {
   order_.clear();
   double counter = 0;
   if (Scene* scene = Director::get().getRunningScene()) numberNodes(scene, counter);
+  std::sort(order_.begin(), order_.end(),
+            [](const NodeOrder& a, const NodeOrder& b) { return a.node < b.node; });
   ranked_.clear();
   for (auto& e : entries_) {
     if (e->kind != Kind::Touch || e->removed) continue;
     if (!e->owner) {
       e->priority = -1;
     } else {
-      auto it = order_.find(e->owner);
-      if (it == order_.end()) {
+      const NodeOrder* order = findOrder(e->owner);
+      if (!order) {
         e->owned.clear();  // off the running scene: its touches end quietly
         continue;
       }
-      e->priority = e->touch.beforeDescendants ? it->second.second + 0.5 : it->second.first;
+      e->priority = e->touch.beforeDescendants ? order->last + 0.5 : order->self;
     }
     ranked_.push_back(e.get());
   }

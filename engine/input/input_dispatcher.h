@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/director.h"
@@ -133,6 +132,12 @@ class InputDispatcher : public EventPump {
     bool swallowed;
   };
 
+  struct NodeOrder {
+    const Node* node;
+    double self;  // drawing index
+    double last;  // last drawing index in its subtree
+  };
+
   int add(Entry entry);
   void deliverTouchBatch(TouchPhase phase, const std::vector<Queued>& events, size_t from,
                          size_t to);
@@ -142,6 +147,7 @@ class InputDispatcher : public EventPump {
   void deliverKey(const Queued& q);
   void rankTouchListeners();
   void numberNodes(Node* node, double& counter);
+  const NodeOrder* findOrder(const Node* node) const;
   bool isActive(const Entry& e) const;
   void prune();
   Vec2 fromSdlPixels(int x, int y) const;
@@ -152,7 +158,9 @@ class InputDispatcher : public EventPump {
   std::vector<Active> active_;
   std::vector<Touch> batch_;
   std::vector<KeyCode> heldKeys_;  // pressed and not yet released, as queued
-  std::unordered_map<const Node*, std::pair<double, double>> order_;  // draw index, last in subtree
+  // Sorted by node address; a vector so that ranking allocates nothing once
+  // it has grown to the scene's size.
+  std::vector<NodeOrder> order_;
   std::unique_ptr<GamepadSet> gamepads_;
   Size sdlWindow_;  // zero: use the director's window size
   int nextId_ = 1;
