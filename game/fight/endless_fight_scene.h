@@ -150,6 +150,17 @@ class EndlessFightScene : public eng::Layer {
   eng::Ref<eng::Node> makeAura(const char* id, bool front);
   void installListeners();
   void scheduleTimers();
+  // No fighter of player 1's side is left: the game-over panel and an ad.
+  void endFightForLostSide();
+  // Fight input (actors/fight_input.cpp).
+  eng::Node* touchableFighter() const;  // player 1 while touches may steer it, else null
+  void steerByDirectionImage(eng::Node* fighter, int direction);  // -1 lets every arrow go
+  void handleCommandKey(int code);
+  void playerOneKey(eng::Node* fighter, int code);
+  void playerTwoKey(int code);
+
+  // Scratch list of the positions timer, kept to avoid an allocation per tick.
+  std::vector<eng::Ref<eng::Node>> depthOrder_;
 
   bool wantsContacts_ = false;  // set by the initialiser; attached on entering the scene
   int contactListener_ = 0;     // id in the scene's world, 0 until attached

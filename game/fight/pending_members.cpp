@@ -5,24 +5,17 @@
 
 namespace zorvane {
 
-void EndlessFightScene::repeatWalking(float) {}                 // walking loop and camera target
-void EndlessFightScene::updatePositions(float) {}               // depth order, aim point, fight end
-void EndlessFightScene::createCop(float) {}                     // enemy spawner
-void EndlessFightScene::updateBots(float) {}                    // partner pairing with records
-void EndlessFightScene::checkLevelCrossed(float) {}             // level machine and stage end
-void EndlessFightScene::popMessage(float) {}                    // partner-command expiry
-void EndlessFightScene::UpdateComputerOpponent(float) {}        // opponent targeting
-void EndlessFightScene::playersBrain(eng::Node*) {}             // partner brain
-void EndlessFightScene::computerVillainBrain(eng::Node*) {}     // opponent brain
-void EndlessFightScene::dropCannon() {}                         // cannons
-void EndlessFightScene::makeFighterPower(eng::Node*, float) {}  // player 1's power
+void EndlessFightScene::createCop(float) {}                       // enemy spawner
+void EndlessFightScene::updateBots(float) {}                      // partner pairing with records
+void EndlessFightScene::checkLevelCrossed(float) {}               // level machine and stage end
+void EndlessFightScene::popMessage(float) {}                      // partner-command expiry
+void EndlessFightScene::UpdateComputerOpponent(float) {}          // opponent targeting
+void EndlessFightScene::playersBrain(eng::Node*) {}               // partner brain
+void EndlessFightScene::computerVillainBrain(eng::Node*) {}       // opponent brain
+void EndlessFightScene::dropCannon() {}                           // cannons
+void EndlessFightScene::makeFighterPower(eng::Node*, float) {}    // player 1's power
 void EndlessFightScene::makePlayerPower(eng::Node*, DataSet*) {}  // a record fighter's power
 
-void EndlessFightScene::onTouchesBegan(const std::vector<eng::Touch>&) {}  // fight input
-void EndlessFightScene::onTouchesMoved(const std::vector<eng::Touch>&) {}
-void EndlessFightScene::onTouchesEnded(const std::vector<eng::Touch>&) {}
-void EndlessFightScene::onKeyPressed(int) {}
-void EndlessFightScene::onKeyReleased(int) {}
 // Contact resolution; every contact is accepted so pushes still happen.
 bool EndlessFightScene::onContactBegin(eng::PhysicsContact&) {
   return true;

@@ -70,6 +70,7 @@ TEST_F(AnimationLibrary, EnemyAnimations) {
 
 TEST_F(AnimationLibrary, LoadersPrintTheirLines) {
   copyName(player2, "krio");
+  arrList.fill(nullptr);  // entries past the end entry would survive from an earlier fight
   startFight({"girl", player2}, 1, 1, 3);
   auto count = [&](const std::string& line) {
     return std::count(lines.begin(), lines.end(), line);
