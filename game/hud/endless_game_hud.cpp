@@ -1,9 +1,39 @@
+// endless_game_hud.cpp: building the display layer in its fixed order: the
+// controls, the small menu, player 1's face and bars, the paused label, the
+// stage music, the level banner, the hidden panels, the go-arrow and the
+// parked partner-command panel.
+// Depends on the engine's menus, labels, progress bars, actions, sound and
+// random helper, and on the game state for the fighter name and the mode.
 #include "game/hud/endless_game_hud.h"
 
-#include "engine/media/progress_bar.h"
-#include "game/app/game_state.h"
+#include <array>
+#include <string_view>
+
+#include "engine/audio/sound_engine.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/media/label.h"
+#include "game/fight/endless_fight_scene.h"
+#include "game/hud/hud_layout.h"
 
 namespace zorvane {
+namespace {
+
+constexpr const char* kFont = "fonts/Marker Felt.TTF";
+
+// A bar-type progress display over `picture` that shrinks toward its right end.
+eng::Ref<eng::ProgressBar> makeBar(const char* picture, eng::Size size, float percent) {
+  auto bar = eng::ProgressBar::create(eng::Sprite::create(picture).get());
+  bar->setMidpoint({1, 0});
+  bar->setBarChangeRate({1, 0});
+  bar->setPercentage(percent);
+  EndlessGameHud::resizeNode(bar.get(), size.width, size.height);
+  return bar;
+}
+
+}  // namespace
 
 EndlessGameHud::EndlessGameHud() = default;
 
@@ -17,16 +47,134 @@ eng::Ref<EndlessGameHud> EndlessGameHud::create() {
   return hud;
 }
 
-// The panels the fight shows later start hidden; the controls and player 1's
-// bars are built with the display layer's own controls.
+void EndlessGameHud::resizeNode(eng::Node* node, float width, float height) {
+  EndlessFightScene::resizeSprite(node, width, height);
+}
+
 bool EndlessGameHud::init() {
-  gameOverLayer = eng::Layer::create();
-  gameOverLayer->setVisible(false);
-  addChild(gameOverLayer.get(), 100);
-  stageClearLayer = eng::Layer::create();
-  stageClearLayer->setVisible(false);
-  addChild(stageClearLayer.get(), 100);
+  if (totalPlayersPlaying != 0) {
+    onePlayerControls();
+  } else {
+    player1Control();
+    player2Control();
+  }
+  buildMenu();
+  buildPlayerStatus();
+  buildPausedLabel();
+  playStageMusic();
+  showLevelBanner();
+  buildGameOverPanel();
+  buildStageClearPanel();
+  buildGoArrow();
+  buildCommandPanel();
   return true;
+}
+
+// Pause, partner command (one player only), and the back and play-again
+// buttons that stay hidden and disabled until the fight is paused.
+void EndlessGameHud::buildMenu() {
+  const hud::Screen s = hud::screen();
+  auto item = [this](const char* normal, const char* pressed,
+                     void (EndlessGameHud::*call)(eng::Node*), float w, float h) {
+    auto i = eng::MenuItemImage::create(
+        normal, pressed, [this, call](eng::MenuItem* sender) { (this->*call)(sender); });
+    resizeNode(i.get(), w, h);
+    return i;
+  };
+  auto pause = item("images/buttons/pauseButton1.png", "images/buttons/pauseButton2.png",
+                    &EndlessGameHud::pauseCall, 0.06f * s.H, 0.06f * s.H);
+  pause->setPosition(s.ox + 0.5f * s.W, s.oy + 0.75f * hud::boxOf(*pause).height);
+
+  auto command = item("images/messages/cmdButton1.png", "images/messages/cmdButton2.png",
+                      &EndlessGameHud::cmdCall, 0.16f * s.H, 0.15f * s.H);
+  command->setPosition(s.ox + hud::boxOf(*command).width / 2, s.oy + 0.7f * s.H);
+  command->runAction(eng::Blink::create(2, 3));
+
+  auto hiddenButton = [&](const char* normal, const char* pressed,
+                          void (EndlessGameHud::*call)(eng::Node*), float x) {
+    auto b = item(normal, pressed, call, 0.2f * s.H, 0.1f * s.H);
+    b->setVisible(false);
+    b->setEnabled(false);
+    b->setPosition(x, s.oy + 0.5f * s.H);
+    return b;
+  };
+  auto back = hiddenButton("images/buttons/backButton1.png", "images/buttons/backButton2.png",
+                           &EndlessGameHud::backCall, s.ox + 0.25f * s.W);
+  auto again = hiddenButton("images/buttons/playagain1.png", "images/buttons/playagain2.png",
+                            &EndlessGameHud::playAgainCall, s.ox + 0.75f * s.W);
+
+  auto menu = eng::Menu::create();
+  menu->addItem(again.get(), 0, hud::kPlayAgainButton);
+  menu->addItem(pause.get(), 0, hud::kPauseButton);
+  if (totalPlayersPlaying != 0) menu->addItem(command.get());
+  menu->addItem(back.get(), 0, hud::kBackButton);
+  menu->setPosition(0, 0);
+  addChild(menu.get(), 1, hud::kMenu);
+}
+
+// Player 1's face in the top-left corner, the health bar's frame under it,
+// the health bar over the frame and the half-height power meter below.
+void EndlessGameHud::buildPlayerStatus() {
+  const hud::Screen s = hud::screen();
+  auto face = hud::makeFace(fighterNameEndless);
+  resizeNode(face.get(), 0.1f * s.W, 0.1f * s.W);
+  const eng::Size f = hud::boxOf(*face);
+  face->setPosition(s.ox + f.width / 2, s.oy + s.H - f.height / 2);
+  addChild(face.get(), 2);
+
+  auto back = eng::Sprite::create("images/healthbarBack.png");
+  resizeNode(back.get(), 2 * f.width, 0.15f * f.height);
+  const eng::Size b = hud::boxOf(*back);
+  back->setPosition(s.ox + b.width / 2, s.oy + s.H - f.height - b.height / 2);
+  addChild(back.get(), 1);
+
+  fighterHealth = 100;
+  fighterHealthBar = makeBar("images/healthbar.png", b, fighterHealth);
+  fighterHealthBar->setPosition(back->getPosition());
+  addChild(fighterHealthBar.get(), 10);
+
+  fighterPower = 25;
+  fighterPowerBar = makeBar("images/healthbarpower.png", {b.width, b.height / 2}, fighterPower);
+  fighterPowerBar->setPosition(
+      back->getPositionX(),
+      back->getPositionY() - b.height / 2 - 0.8f * hud::boxOf(*fighterPowerBar).height);
+  addChild(fighterPowerBar.get(), 10);
+}
+
+void EndlessGameHud::buildPausedLabel() {
+  const hud::Screen s = hud::screen();
+  auto label = eng::Label::createWithTTF("Game Paused", kFont, 55, eng::TextHAlignment::Center);
+  label->setTag(hud::kPausedLabel);
+  label->setVisible(false);
+  label->setPosition(s.ox + 0.5f * s.W, s.oy + 0.75f * s.H);
+  addChild(label.get(), 201);
+}
+
+// The second theme plays three fights in ten.
+void EndlessGameHud::playStageMusic() {
+  const int pick = eng::random().intRange(0, 9);
+  auto& sound = eng::SoundEngine::get();
+  sound.setBackgroundMusicVolume(0.6f);
+  sound.playBackgroundMusic(pick > 6 ? "sounds/fennmoortheme2.mp3" : "sounds/fennmoortheme1.mp3",
+                            true);
+}
+
+void EndlessGameHud::showLevelBanner() {
+  const hud::Screen s = hud::screen();
+  auto banner = eng::Label::createWithTTF("Level 1", kFont, 120, eng::TextHAlignment::Center);
+  banner->setColor(eng::kRed);
+  banner->setPosition(s.ox + 0.5f * s.W, s.oy + 0.4f * s.H);
+  banner->runAction(eng::Sequence::create({eng::DelayTime::create(3), eng::FadeOut::create(2)}));
+  addChild(banner.get(), 10);
+}
+
+void EndlessGameHud::buildGoArrow() {
+  const hud::Screen s = hud::screen();
+  goArrow = eng::Sprite::create("images/buttons/nextButton1.png");
+  resizeNode(goArrow.get(), 0.1f * s.H, 0.05f * s.H);
+  goArrow->setPosition(s.ox + s.W - hud::boxOf(*goArrow).width / 2, s.oy + 0.5f * s.H);
+  goArrow->runAction(eng::Sequence::create({eng::Blink::create(8, 4), eng::FadeOut::create(3)}));
+  addChild(goArrow.get());
 }
 
 }  // namespace zorvane

@@ -13,8 +13,11 @@
 #include "engine/media/sprite.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/touch_button.h"
+#include "game/app/game_state.h"
 
 namespace zorvane {
+
+class EndlessFightScene;
 
 // Tags of the one-player arrows on the display layer.
 namespace hud {
@@ -43,6 +46,8 @@ class EndlessGameHud : public eng::Layer {
   ~EndlessGameHud() override;
   static eng::Ref<EndlessGameHud> create();
   bool init();
+  // Scales the node so that its box becomes width x height (the fight layer's rule).
+  static void resizeNode(eng::Node* node, float width, float height);
 
   // --- members, in the order the fight relies on -------------------------------------
   eng::Ref<eng::ProgressBar> fighterHealthBar;  // percentage = fighterHealth
@@ -100,6 +105,13 @@ class EndlessGameHud : public eng::Layer {
   void playAgainCall(eng::Node* sender);
   void nextCall(eng::Node* sender);
   void onButtonFightBackReleased(eng::Node* sender, TouchType type);
+  void onButtonGiveUpReleased(eng::Node* sender, TouchType type);
+
+  // --- save-me offer (its behaviour arrives with the pause panels) --------------------------
+  void drawSaveLayer();
+  void saveMeNow(eng::Node* sender, TouchType type);
+  void checkVideoView(float dt);
+  void continueNow(eng::Node* sender, TouchType type);
 
   // --- partner commands (their behaviour arrives with the command panel) -----------------
   void cmdCall(eng::Node* sender);
@@ -108,6 +120,36 @@ class EndlessGameHud : public eng::Layer {
   void helpME(eng::Node* sender);
   void usePOWERS(eng::Node* sender);
   void stormATTACK(eng::Node* sender);
+  void showMsgPanel();
+  void hideMsgPanel();
+
+ private:
+  // --- building, in the order init runs them --------------------------------------------
+  void onePlayerControls();
+  eng::Ref<eng::Layer> makePad(bool player1);
+  void buildMenu();
+  void buildPlayerStatus();
+  void buildPausedLabel();
+  void playStageMusic();
+  void showLevelBanner();
+  void buildGameOverPanel();
+  void buildStageClearPanel();
+  void buildGoArrow();
+  void buildCommandPanel();
+
+  // --- what the calls share ---------------------------------------------------------------
+  // Player 1's fighter, or null when the fight is over or the fighter is gone.
+  eng::Node* fightingPlayer1() const;
+  // The second player's fighter (the newest partner), or null.
+  eng::Node* partnerOnStage() const;
+  // One walking step of player 1 to the right (`forward`) or to the left.
+  void walkPlayer1(bool forward);
+  // Power meter gain of a punch or kick: +10, a sound by the new value, clamp, bar.
+  void gainPower();
+  // Runs `move` for every slot describing the second player's fighter.
+  using RecordMove = void (EndlessFightScene::*)(eng::Node*, DataSet*);
+  void forPlayer2Slots(bool (*allowed)(const DataSet&), RecordMove move);
+  void walkPlayer2(bool forward);
 };
 
 }  // namespace zorvane
