@@ -109,8 +109,12 @@ void EndlessGameHud::onePlayerControls() {
   blockButton->setPosition(s.ox + 0.5f * s.W, s.oy + 0.5f * hud::boxOf(*blockButton).height);
   blockButton->setOpacity(0);
   addChild(blockButton.get(), 44);
+  onePlayerArrows();
+}
 
-  // A cross of arrows inside a 0.35 H square in the bottom-left corner.
+// A cross of arrow pictures inside a 0.35 H square in the bottom-left corner.
+void EndlessGameHud::onePlayerArrows() {
+  const hud::Screen s = hud::screen();
   const float side = 0.12f * s.H, half = side / 2;
   struct Arrow {
     const char* picture;

@@ -126,6 +126,7 @@ class EndlessGameHud : public eng::Layer {
  private:
   // --- building, in the order init runs them --------------------------------------------
   void onePlayerControls();
+  void onePlayerArrows();
   eng::Ref<eng::Layer> makePad(bool player1);
   void buildMenu();
   void buildPlayerStatus();
@@ -134,6 +135,7 @@ class EndlessGameHud : public eng::Layer {
   void showLevelBanner();
   void buildGameOverPanel();
   void buildStageClearPanel();
+  void buildStageClearMenu(bool lastStage);
   void buildGoArrow();
   void buildCommandPanel();
 

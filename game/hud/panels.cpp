@@ -112,6 +112,13 @@ void EndlessGameHud::buildStageClearPanel() {
   place(eng::Sprite::create("images/buttons/block_transparent2.png").get(), 0.8f * s.W, 0.1f * s.W,
         s.ox + 0.5f * s.W, s.oy + 0.75f * s.H, 48);
 
+  buildStageClearMenu(lastStage);
+  addChild(stageClearLayer.get(), 100);
+}
+
+// Play again, back and (but after the last stage) next.
+void EndlessGameHud::buildStageClearMenu(bool lastStage) {
+  const hud::Screen s = hud::screen();
   auto item = [&](const char* normal, const char* pressed, void (EndlessGameHud::*call)(eng::Node*),
                   float w, float h, float y) {
     auto i = eng::MenuItemImage::create(
@@ -135,7 +142,6 @@ void EndlessGameHud::buildStageClearPanel() {
   }
   menu->setPosition(0, 0);
   stageClearLayer->addChild(menu.get(), 50, ui::kStageClearedMenu);
-  addChild(stageClearLayer.get(), 100);
 }
 
 // Five orders side by side, parked one screen width to the left until opened.
