@@ -11,8 +11,8 @@ namespace {
 constexpr int kColumns = 12;
 constexpr int kCell = 156;       // picture cell, thumbnail plus label
 constexpr int kLabel = 14;       // label line height
-constexpr int kFrameCell = 76;   // animation frame cell
-constexpr int kRowLabelW = 190;  // animation label column
+constexpr int kFrameCell = 72;   // animation frame cell
+constexpr int kRowLabelW = 180;  // animation label column
 
 // Light and dark checks show transparency.
 void checker(cairo_t* cr, double x, double y, double w, double h) {
@@ -52,12 +52,28 @@ int drawPictures(cairo_t* cr, const std::vector<Pack::Thumb>& pics) {
   return int((pics.size() + kColumns - 1) / kColumns) * (kCell + kLabel);
 }
 
-void drawAnimations(cairo_t* cr, const std::vector<Pack::Thumb>& anims, int top) {
+// Animation rows fill as many side-by-side columns as the sheet width allows.
+struct AnimationGrid {
+  int rowWidth = 0, columns = 1, rows = 0;
+};
+
+AnimationGrid animationGrid(const std::vector<Pack::Thumb>& anims, int sheetWidth) {
+  size_t widest = 0;
+  for (const Pack::Thumb& a : anims) widest = std::max(widest, a.images.size());
+  AnimationGrid g;
+  g.rowWidth = kRowLabelW + int(widest) * kFrameCell;
+  g.columns = std::max(1, sheetWidth / g.rowWidth);
+  g.rows = (int(anims.size()) + g.columns - 1) / g.columns;
+  return g;
+}
+
+void drawAnimations(cairo_t* cr, const std::vector<Pack::Thumb>& anims, const AnimationGrid& g,
+                    int top) {
   for (size_t r = 0; r < anims.size(); ++r) {
-    double y = top + r * kFrameCell;
-    label(cr, anims[r].label, 4, y + kFrameCell / 2.0, kRowLabelW - 8);
+    double x = (int(r) / g.rows) * g.rowWidth, y = top + (int(r) % g.rows) * kFrameCell;
+    label(cr, anims[r].label, x + 4, y + kFrameCell / 2.0, kRowLabelW - 8);
     for (size_t f = 0; f < anims[r].images.size(); ++f) {
-      placeImage(cr, anims[r].images[f], kRowLabelW + f * kFrameCell, y + 2, kFrameCell - 4);
+      placeImage(cr, anims[r].images[f], x + kRowLabelW + f * kFrameCell, y + 2, kFrameCell - 4);
     }
   }
 }
@@ -65,16 +81,15 @@ void drawAnimations(cairo_t* cr, const std::vector<Pack::Thumb>& anims, int top)
 }  // namespace
 
 bool writeContactSheet(const Pack& pack, const std::filesystem::path& file, std::string& error) {
-  size_t widest = 0;
-  for (const Pack::Thumb& a : pack.animations()) widest = std::max(widest, a.images.size());
-  int width = std::max(kColumns * kCell, kRowLabelW + int(widest) * kFrameCell);
+  AnimationGrid grid = animationGrid(pack.animations(), kColumns * kCell);
+  int width = std::max(kColumns * kCell, grid.rowWidth);
   int picRows = int((pack.pictures().size() + kColumns - 1) / kColumns);
-  int height = picRows * (kCell + kLabel) + int(pack.animations().size()) * kFrameCell + 8;
+  int height = picRows * (kCell + kLabel) + grid.rows * kFrameCell + 8;
   Canvas sheet(width, std::max(1, height));
   setColor(sheet.cr(), hex(0x24242c));
   cairo_paint(sheet.cr());
   int top = drawPictures(sheet.cr(), pack.pictures());
-  drawAnimations(sheet.cr(), pack.animations(), top + 8);
+  drawAnimations(sheet.cr(), pack.animations(), grid, top + 8);
   Pack out(file.parent_path(), false);
   if (!out.writePicture(file.filename().string(), sheet)) {
     error = out.error();

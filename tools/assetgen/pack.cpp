@@ -7,7 +7,8 @@
 namespace assetgen {
 namespace {
 
-constexpr int kThumbSize = 144;  // largest side of a contact-sheet thumbnail
+constexpr int kThumbSize = 144;      // largest side of a contact-sheet picture thumbnail
+constexpr int kFrameThumbSize = 64;  // the same for one animation frame
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -49,7 +50,7 @@ bool Pack::writePicture(const std::string& relPath, const Canvas& canvas) {
 void Pack::addAnimation(const std::string& label, const std::vector<const Canvas*>& frames) {
   if (!keepThumbnails_) return;
   Thumb t{label, {}};
-  for (const Canvas* f : frames) t.images.push_back(f->thumbnail(kThumbSize / 2, kThumbSize / 2));
+  for (const Canvas* f : frames) t.images.push_back(f->thumbnail(kFrameThumbSize, kFrameThumbSize));
   animations_.push_back(std::move(t));
 }
 
