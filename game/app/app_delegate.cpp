@@ -37,10 +37,12 @@ void AppDelegate::onLaunched(eng::AppShell& shell) {
   if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
   auto& director = eng::Director::get();
   director.setAnimationInterval(1.0 / 60.0);
-  startFirstScene(options_);
+  // The title music starts before the first scene is built, so a scene that
+  // picks its own music (a fight started from the command line) keeps it.
   auto& sound = eng::SoundEngine::get();
   sound.setBackgroundMusicVolume(0.2f);
   sound.playBackgroundMusic("sounds/zorvane1.mp3", true);
+  startFirstScene(options_);
 }
 
 void AppDelegate::onEnterBackground(eng::AppShell&) {

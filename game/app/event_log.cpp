@@ -67,6 +67,15 @@ void EventLog::observe() {
     write("bridge",
           {{"function", std::string(fn)}, {"argument", std::string(arg)}, {"result", result}});
   });
+  soundObserver_ = eng::SoundEngine::get().addObserver([this](const eng::SoundCall& call) {
+    write("sound", {{"call", eng::soundCallName(call.kind)},
+                    {"path", call.path},
+                    {"loop", call.loop},
+                    {"volume", call.volume}});
+  });
+  messageObserver_ = eng::addMessageBoxObserver([this](const eng::MessageBoxCall& box) {
+    write("message", {{"title", box.title}, {"text", box.text}});
+  });
 }
 
 void EventLog::stopObserving() {

@@ -37,10 +37,18 @@ json targetJson(const eng::Ref<eng::Node>& node) {
 }
 
 json childJson(const eng::Node& child) {
-  json c = {{"tag", child.getTag()},         {"name", child.getName()},
-            {"x", child.getPositionX()},     {"y", child.getPositionY()},
-            {"z", child.getLocalZOrder()},   {"visible", child.isVisible()},
-            {"opacity", child.getOpacity()}, {"actions", child.getRunningActionTags()}};
+  const eng::Size box = child.getBoundingBox().size;
+  json c = {{"tag", child.getTag()},
+            {"name", child.getName()},
+            {"x", child.getPositionX()},
+            {"y", child.getPositionY()},
+            {"width", box.width},
+            {"height", box.height},
+            {"flippedX", child.isFlippedX()},
+            {"z", child.getLocalZOrder()},
+            {"visible", child.isVisible()},
+            {"opacity", child.getOpacity()},
+            {"actions", child.getRunningActionTags()}};
   const auto* body = dynamic_cast<const eng::PhysicsBody*>(child.getPhysicsBody());
   c["bodyTag"] = body ? json(body->getTag()) : json(nullptr);
   c["bodyEnabled"] = body ? json(body->isEnabled()) : json(nullptr);

@@ -47,7 +47,6 @@ TEST(AppDelegate, LaunchOpensTheWindowStartsTheFirstSceneAndTheTitleMusic) {
   ASSERT_NE(director.getRunningScene(), nullptr);
   EXPECT_EQ(director.getRunningScene()->getName(), "EndlessFightScene");
   auto& sound = eng::SoundEngine::get();
-  EXPECT_FLOAT_EQ(sound.getBackgroundMusicVolume(), 0.2f);
   const auto& calls = sound.getCalls();
   const auto music = std::find_if(calls.begin(), calls.end(), [](const eng::SoundCall& c) {
     return c.kind == eng::SoundCall::Kind::PlayMusic;
@@ -55,6 +54,7 @@ TEST(AppDelegate, LaunchOpensTheWindowStartsTheFirstSceneAndTheTitleMusic) {
   ASSERT_NE(music, calls.end());
   EXPECT_EQ(music->path, "sounds/zorvane1.mp3");
   EXPECT_TRUE(music->loop);
+  EXPECT_FLOAT_EQ(music->volume, 0.2f);
 
   // Background stops the frame loop and nothing else; foreground restarts it.
   EXPECT_FALSE(animatingInBackground);

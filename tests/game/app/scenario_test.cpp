@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -89,6 +91,41 @@ TEST(Scenario, ScriptedTwoSecondFightLeavesADumpAndAnEventLog) {
   EXPECT_TRUE(has({{"event", "scene"}, {"class", "EndlessFightScene"}}));
   EXPECT_TRUE(has({{"event", "screenshot"}, {"t", 1.5}, {"saved", true}}));
   EXPECT_EQ(readAll(shot).substr(1, 3), "PNG");
+}
+
+TEST(Scenario, WalkPunchAndJumpFromTheKeyboard) {
+  // Hold D, tap V, tap N; placeholder pictures keep the sizes independent of the pack.
+  const std::string script = tempPath("moves.txt"), dump = tempPath("moves.json"),
+                    events = tempPath("moves.jsonl"), assets = tempPath("no-assets");
+  writeFile(script,
+            "0 key down 127\n1.5 key up 127\n2 key down 145\n2.05 key up 145\n"
+            "3 key down 137\n3.05 key up 137\n");
+  std::system(("mkdir -p '" + assets + "'").c_str());
+  ASSERT_EQ(runGame("--fight --seed 3 --seconds 5 --assets '" + assets + "' --input '" + script +
+                        "' --dump '" + dump + "' --events '" + events + "'",
+                    tempPath("o"), tempPath("e")),
+            0)
+      << readAll(tempPath("e"));
+  const json world = json::parse(readAll(dump));
+  const json* p1 = nullptr;
+  for (const json& c : world["fightLayer"]["children"])
+    if (c["tag"] == 101) p1 = &c;
+  ASSERT_NE(p1, nullptr);
+  // Walking steps are 1.6 box widths each; the jump adds a whole percentage of
+  // the width between 15 and 45.
+  const double step = 1.6 * (*p1)["width"].get<double>();
+  const double moved = (*p1)["x"].get<double>() - 0.4 * 1280;
+  bool explained = false;
+  for (int steps = 1; steps < 12; ++steps)
+    for (int r = 15; r <= 45; ++r)
+      explained |= std::abs(moved - steps * step - 1280.0 * r / 100) < 0.05;
+  EXPECT_TRUE(explained) << "moved " << moved << " with steps of " << step;
+
+  std::vector<std::string> effects;
+  for (const json& e : readEvents(events))
+    if (e["event"] == "sound" && e["call"] == "play-effect") effects.push_back(e["path"]);
+  EXPECT_NE(std::find(effects.begin(), effects.end(), "sounds/punch1.mp3"), effects.end());
+  EXPECT_NE(std::find(effects.begin(), effects.end(), "sounds/groundrecover.wav"), effects.end());
 }
 
 TEST(Scenario, SameSeedSameWorld) {
