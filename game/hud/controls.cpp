@@ -148,10 +148,13 @@ void EndlessGameHud::player1Control() {
 
 // Turned a quarter turn counter-clockwise about the screen's bottom-right
 // corner, so the same arrangement reads upright from the right-hand edge.
+// The pad's own positions already hold the visible origin, so the turned
+// layer is shifted by it too: at a zero origin this is (W, 0).
 void EndlessGameHud::player2Control() {
+  const hud::Screen s = hud::screen();
   player2ControlLayer = makePad(false);
   player2ControlLayer->setAnchorPoint({0, 0});
-  player2ControlLayer->setPosition(hud::screen().W, 0);
+  player2ControlLayer->setPosition(s.ox + s.oy + s.W, s.oy - s.ox);
   player2ControlLayer->setRotation(-90);
 }
 

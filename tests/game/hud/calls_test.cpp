@@ -160,6 +160,19 @@ TEST_F(HudCalls, TwoPlayerWalkingByDistance) {
   }
 }
 
+// The second fighter's tag starts at 0 and outlives a fight; only a
+// partner's tag may stand for it, never some other node tagged 0.
+TEST_F(HudCalls, TwoPlayerWalkingIgnoresANonPartnerTag) {
+  startTwoPlayers();
+  player1()->setPosition(0.3f * kW, 0.2f * kH);
+  auto stranger = eng::Node::create();
+  stranger->setPosition(0.3f * kW, 0.5f * kH);
+  currentFightLayer->addChild(stranger.get(), 0, 0);
+  player2Tag = 0;
+  hud().leftCall(nullptr);
+  EXPECT_FALSE(fighterIdleEndless) << "walks as if alone, not held by a node at the same x";
+}
+
 TEST_F(HudCalls, OnePlayerArrowsAreTheFightLayersBusiness) {
   startOnePlayer();
   player1()->setPosition(kW / 2, kH / 3);

@@ -100,6 +100,24 @@ TEST_F(HudLayout, TwoPlayerPadsInTheirOwnLayersThePlayer2PadTurned) {
   }
 }
 
+// With the visible rectangle away from the window's corner, the pad's right
+// arrow still sits one gap right of the left arrow, and the turned pad's
+// punch button keeps to the visible bottom-right corner.
+TEST_F(HudLayout, PadsStayInPlaceOnAnOffsetScreen) {
+  const float ox = 40, oy = 10, vw = kW - 2 * ox, vh = kH - 2 * oy;
+  eng::Director::get().setVisibleRect({ox, oy}, {vw, vh});
+  startTwoPlayers();
+  const eng::Node& pad = *hud().player1ControlLayer;
+  const eng::Node* left = pad.getChildByTag(hud::kPadLeft);
+  const eng::Node* right = pad.getChildByTag(hud::kPadRight);
+  const float bw = 0.15f * vh;
+  EXPECT_NEAR(left->getPositionX(), ox + bw / 2, 0.01);
+  EXPECT_NEAR(right->getPositionX(), left->getPositionX() + bw + vh / 100, 0.01);
+  const eng::Vec2 punch2 = screenCentreOf(*hud().player2ControlLayer->getChildren()[0]);
+  EXPECT_NEAR(punch2.x, ox + vw - bw / 2, 0.01);
+  EXPECT_NEAR(punch2.y, oy + bw / 2, 0.01);
+}
+
 TEST_F(HudLayout, MenuButtonsByMode) {
   for (int mode : {2, 3}) {
     SCOPED_TRACE(mode);

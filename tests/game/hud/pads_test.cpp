@@ -162,6 +162,7 @@ TEST_F(HudPads, PlayerTwoListenersActOnlyForTheOnePartner) {
     record->punching = row.alreadyPunching;
     (hud().*row.listener)(nullptr, row.type);
     EXPECT_EQ(!record->ready, row.acts);
+    EXPECT_FLOAT_EQ(hud().fighterPower, 25) << "player 2's strikes leave the meter alone";
   }
 }
 
