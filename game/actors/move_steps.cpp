@@ -151,8 +151,10 @@ void openStrikeWindow(eng::Node& fighter, int boxTag, float reach, float leftRea
   const float hbw = box->getBoundingBox().size.width;
   const float x = fighter.isFlippedX() ? -leftReach * hbw : c.width + reach * hbw;
   box->setPosition(x, heightShare * c.height);
-  // A window still open from an earlier move is replaced, never left to close this one early.
+  // A window left open by an interrupted move closes now; its pending steps
+  // must not open or close this one out of time.
   box->stopAllActions();
+  EndlessFightScene::disableNode(box);
   box->runAction(eng::Sequence::create(
       {eng::DelayTime::create(duration / 2),
        eng::CallFuncN::create([](eng::Node* n) { EndlessFightScene::enableNode(n); }),
