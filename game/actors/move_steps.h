@@ -87,11 +87,11 @@ void openStrikeWindow(eng::Node& fighter, int boxTag, float reach, float leftRea
 // Who kicks: player 1 and the record-driven fighters place two of the trails differently.
 enum class Kicker { Player1, Record };
 // Adds the kick trail of the fighter's name (none for "girl" and "darkjon") at
-// z order 5; it stops emitting when the kick of length `kickLength` ends and
-// leaves once its last particle has gone.
+// z order 5. An endless emitter stops when the kick of length `kickLength`
+// ends; every trail leaves once its last particle has gone.
 void addKickTrail(eng::Node& fighter, Kicker kicker, double kickLength);
 
-// Punch and kick sounds by the fighter's name.
+// The punch and kick sounds (by the fighter's name) and the jump's.
 void playPunchSound(const eng::Node& fighter);
 void playKickSound(const eng::Node& fighter);
 void playJumpSound();

@@ -22,10 +22,15 @@ bool isRecordFighter(const eng::Node& fighter) {
   return fighter.getTag() == node::kVillain || node::isPartner(fighter.getTag());
 }
 
+// The idle loop; a record fighter's carries the idle tag, so that a hit
+// reaction stopping that tag does not leave it playing under the reaction.
 void showIdleLoop(eng::Node& fighter) {
   fighter.stopAllActions();
-  if (eng::Animation* idle = moves::fighterAnimation(fighter, "idle"))
-    fighter.runAction(eng::RepeatForever::create(eng::Animate::create(idle)));
+  eng::Animation* idle = moves::fighterAnimation(fighter, "idle");
+  if (!idle) return;
+  eng::Ref<eng::Action> loop = eng::RepeatForever::create(eng::Animate::create(idle));
+  if (isRecordFighter(fighter)) loop->setTag(action::kIdleLoop);
+  fighter.runAction(std::move(loop));
 }
 
 }  // namespace

@@ -404,6 +404,8 @@ TEST_F(PlayerMoves, RecordFighterIdleLeavesPlayerOneMidJump) {
   steps(frameOf(withPause(durationOf(p1, "jump"))));
   EXPECT_NEAR(p1->getPositionY(), 300, 1e-2) << "lands where it took off";
   EXPECT_EQ(showing(partner), "idle");
+  EXPECT_NE(partner->getActionByTag(action::kIdleLoop), nullptr)
+      << "a hit reaction can stop the loop by its tag";
 }
 
 }  // namespace
