@@ -64,6 +64,12 @@ Motif makeMotif(Dice& rng) {
   return m;
 }
 
+// Chords on the upper degrees are voiced an octave down for the melody, so
+// the lead stays within about two and a half octaves above the key note.
+int leadChord(int degree) {
+  return degree > 3 ? degree - 7 : degree;
+}
+
 void addLead(Buffer& b, const Song& s, const Clock& c, Dice& rng) {
   std::array<Motif, 3> motifs{makeMotif(rng), makeMotif(rng), makeMotif(rng)};
   const int order[] = {0, 1, 0, 2};
@@ -73,9 +79,9 @@ void addLead(Buffer& b, const Song& s, const Clock& c, Dice& rng) {
     int step = 0;
     for (const Step& st : m) {
       int bar = phrase * 2 + step / 8;
-      int chord = s.chords[size_t(bar % 4)];
+      int chord = leadChord(s.chords[size_t(bar % 4)]);
       if (!st.rest) {
-        int note = degreeNote(s, chord + st.tone + lift) + 12;
+        int note = degreeNote(s, chord + st.tone + lift);
         addTone(b, {.start = c.at(bar, step % 8),
                     .length = c.eighth * st.length * 0.95,
                     .freq = noteHz(note),

@@ -280,6 +280,31 @@ void drum(cairo_t* cr, int w, int h, Rgb body) {
   glow(cr, w / 2.0, top, w * 0.45, hex(0xffa040), 0.7);
 }
 
+// The level barrier: a red and white striped post, resized to 0.04 W x 0.6 H.
+void barrier(cairo_t* cr, int w, int h) {
+  auto post = [&] { roundedRect(cr, w * 0.15, 3, w * 0.7, h - 6, w * 0.2); };
+  post();
+  setColor(cr, hex(0xf0f0f0));
+  cairo_fill(cr);
+  cairo_save(cr);
+  post();
+  cairo_clip(cr);
+  for (int i = -2; i < h / 28 + 2; ++i) {
+    cairo_move_to(cr, 0, i * 28.0);
+    cairo_line_to(cr, w, i * 28.0 + 20);
+    cairo_line_to(cr, w, i * 28.0 + 34);
+    cairo_line_to(cr, 0, i * 28.0 + 14);
+    cairo_close_path(cr);
+  }
+  setColor(cr, hex(0xd82020));
+  cairo_fill(cr);
+  cairo_restore(cr);
+  post();
+  setColor(cr, kInk);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+}
+
 void addProps(Catalog& c) {
   const std::pair<const char*, uint32_t> drums[] = {{"images/backscape/drum01.png", 0xa03a20},
                                                     {"images/backscape/drum02.png", 0x2a5aa0},
@@ -289,27 +314,7 @@ void addProps(Catalog& c) {
     addDrawn(c, path, 160, 220, [body](cairo_t* cr, int w, int h) { drum(cr, w, h, body); });
   }
   // The level barrier: a glowing striped post, resized to 0.04 W x 0.6 H.
-  addDrawn(c, "images/backscape/block.png", 48, 400, [](cairo_t* cr, int w, int h) {
-    glow(cr, w / 2.0, h / 2.0, h * 0.5, hex(0xff4040), 0.25);
-    roundedRect(cr, w * 0.2, 4, w * 0.6, h - 8, w * 0.2);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    setColor(cr, hex(0xf0f0f0));
-    cairo_fill_preserve(cr);
-    for (int i = -2; i < 20; ++i) {
-      cairo_move_to(cr, 0, i * 28.0);
-      cairo_line_to(cr, w, i * 28.0 + 20);
-      cairo_line_to(cr, w, i * 28.0 + 34);
-      cairo_line_to(cr, 0, i * 28.0 + 14);
-      cairo_close_path(cr);
-    }
-    setColor(cr, hex(0xd82020));
-    cairo_fill(cr);
-    cairo_restore(cr);
-    setColor(cr, kInk);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-  });
+  addDrawn(c, "images/backscape/block.png", 48, 400, barrier);
   addDrawn(c, "images/backscape/shadow.png", 128, 32, [](cairo_t* cr, int w, int h) {
     cairo_save(cr);
     cairo_scale(cr, 1, double(h) / w);

@@ -1,12 +1,12 @@
 // stages.cpp: the stage background tiles. The game scales a tile by
 // W * 0.26 / 100 and lines five of them up edge to edge from 0.75 W, every
-// other one mirrored, with its centre at 46 % of its own height. A 480 x 300
-// tile is then 1.25 W wide, so the five reach 6.4 W, past the last level
-// barrier at 5.5 W, and 0.78 W tall, which covers a 16:9 screen (0.56 W)
-// and a 4:3 one (0.75 W). On 16:9 the visible band runs from 24 % to 96 %
-// of the tile from its top and fighters walk between 46 % and 82 %, so the
-// horizon sits at 42 %: scenery above it, the walkable ground below.
-// Mirrored neighbours meet in mirror image, so the seams always match.
+// other one mirrored, with its centre at 46 % of its own height. A 600 x 300
+// tile is then 1.56 W wide: the first, centred at 0.75 W, reaches past the
+// screen's left edge, the five reach 7.8 W, past the last level barrier at
+// 5.5 W, and 0.78 W tall covers a 16:9 screen (0.56 W) and a 4:3 one (0.75 W). On 16:9 the visible
+// band runs from 24 % to 96 % of the tile from its top and fighters walk between 46 % and 82 %, so
+// the horizon sits at 42 %: scenery above it, the walkable ground below. Mirrored neighbours meet
+// in mirror image, so the seams always match.
 #include "tools/assetgen/stages.h"
 
 #include <cmath>
@@ -264,8 +264,8 @@ void addStageTiles(Catalog& catalog) {
   for (int stage = 1; stage <= kStageCount; ++stage) {
     std::string path = "images/backscape/back0" + std::to_string(tileOfStage[stage - 1]) + ".jpg";
     catalog.add("picture", path, [stage](Pack& pack, const std::string& p) {
-      Canvas c(480, 300);
-      paintStage(c.cr(), stage, 480, 300);
+      Canvas c(600, 300);
+      paintStage(c.cr(), stage, 600, 300);
       return pack.writePicture(p, c);
     });
   }
