@@ -84,7 +84,7 @@ void addMessages(Catalog& c) {
              [text](cairo_t* cr, int w, int h) { speechBubble(cr, w, h, text, hex(0x1a3a90)); });
   }
   addDrawn(c, "images/messages/DareDefeatMe.png", 320, 160, [](cairo_t* cr, int w, int h) {
-    speechBubble(cr, w, h, "Dare defeat me!", hex(0xb01010));
+    speechBubble(cr, w, h, "Dare defeat me", hex(0xb01010));
   });
   addDrawn(c, "images/messages/MoveAhead.png", 240, 216, [](cairo_t* cr, int w, int h) {
     speechBubble(cr, w, int(h * 0.62), "Move ahead", hex(0x10701a));
