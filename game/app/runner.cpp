@@ -141,6 +141,10 @@ int ScenarioRunner::run() {
   shellOptions.beforeStep = [this] {
     takeDueScreenshots();
     queueScriptedInput();
+    // A windowed run with --seconds ends on simulated time too.
+    auto& director = eng::Director::get();
+    if (!options_.headless && options_.seconds && director.getTime() >= *options_.seconds - 1e-9)
+      director.end();
   };
   eng::AppShell shell(shellOptions);
   AppDelegate app(options_);
