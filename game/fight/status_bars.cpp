@@ -2,8 +2,6 @@
 // record-driven fighter on the display layer: partners in slots along the
 // top-left edge (and a row on the stage-cleared panel), the opponent in a
 // block at the top right with its name in red.
-#include <array>
-
 #include "engine/core/director.h"
 #include "engine/media/label.h"
 #include "engine/media/progress_bar.h"
@@ -11,46 +9,10 @@
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/hud/hud_layout.h"
 
 namespace zorvane {
 namespace {
-
-struct Face {
-  const char* id;
-  const char* picture;
-  bool mirrored;
-};
-
-constexpr std::array<Face, 5> kFaces = {{
-    {"ryu", "images/rightface.jpg", true},
-    {"ryuevil", "images/leftface.jpg", false},
-    {"girl", "images/girlface.jpg", true},
-    {"darkjon", "images/darkjonleftface.jpg", false},
-    {"krio", "images/krioleftface.jpg", false},
-}};
-
-eng::Ref<eng::Sprite> makeFace(std::string_view id) {
-  const Face* face = &kFaces[0];
-  for (const Face& f : kFaces)
-    if (id == f.id) face = &f;
-  auto s = eng::Sprite::create(face->picture);
-  s->setFlippedX(face->mirrored);
-  return s;
-}
-
-// A bar of `picture` that shrinks toward its right end, sized and showing `percent`.
-eng::Ref<eng::ProgressBar> makeBar(const char* picture, eng::Size size, float percent) {
-  auto bar = eng::ProgressBar::create(eng::Sprite::create(picture).get());
-  bar->setMidpoint({1, 0.5f});
-  bar->setBarChangeRate({1, 0});
-  bar->setPercentage(percent);
-  EndlessFightScene::resizeSprite(bar.get(), size.width, size.height);
-  return bar;
-}
-
-eng::Size boxOf(const eng::Node* n) {
-  return n->getBoundingBox().size;
-}
 
 struct Pictures {
   const char* frame;
@@ -65,17 +27,17 @@ constexpr Pictures kPartnerBars = {"images/healthbarBack.png", "images/healthbar
 
 // The health bar over the frame and the half-height power bar under it.
 void addBars(EndlessGameHud& hud, DataSet& record, const eng::Node& frame, const Pictures& p) {
-  const eng::Size b = boxOf(&frame);
+  const eng::Size b = hud::boxOf(frame);
   record.health = 100;
-  auto health = makeBar(p.health, b, record.health);
+  auto health = hud::makeBar(p.health, b, record.health);
   health->setPosition(frame.getPosition());
   hud.addChild(health.get(), 10);
   record.healthBar = health;
 
   record.power = 100;
-  auto power = makeBar(p.power, {b.width, b.height / 2}, record.power);
+  auto power = hud::makeBar(p.power, {b.width, b.height / 2}, record.power);
   power->setPosition(frame.getPositionX(),
-                     frame.getPositionY() - b.height / 2 - boxOf(power.get()).height * 0.8f);
+                     frame.getPositionY() - b.height / 2 - hud::boxOf(*power).height * 0.8f);
   hud.addChild(power.get(), 10);
   record.powerBar = power;
 }
@@ -89,9 +51,9 @@ void EndlessFightScene::addPlayerStatus(DataSet* record) {
   const eng::Vec2 o = eng::Director::get().getVisibleOrigin();
   const float W = vs.width, H = vs.height;
 
-  auto face = makeFace(record->name);
+  auto face = hud::makeFace(record->name);
   resizeSprite(face.get(), W * 0.1f, W * 0.1f);
-  const eng::Size f = boxOf(face.get());
+  const eng::Size f = hud::boxOf(*face);
   auto frame = eng::Sprite::create(record->kindTag == body::kVillain ? kOpponentBars.frame
                                                                      : kPartnerBars.frame);
   if (record->kindTag == body::kVillain) {
@@ -100,11 +62,11 @@ void EndlessFightScene::addPlayerStatus(DataSet* record) {
     auto label = eng::Label::createWithTTF(record->name, "fonts/Marker Felt.TTF", 40);
     label->setAlignment(eng::TextHAlignment::Center);
     label->setColor(eng::kRed);
-    label->setPosition(face->getPositionX() + f.width / 2 + boxOf(label.get()).width / 2,
+    label->setPosition(face->getPositionX() + f.width / 2 + hud::boxOf(*label).width / 2,
                        face->getPositionY());
     hud->addChild(label.get(), 10, node::kNameLabel);
     resizeSprite(frame.get(), 2.5f * f.width, 0.15f * f.height);
-    const eng::Size b = boxOf(frame.get());
+    const eng::Size b = hud::boxOf(*frame);
     frame->setPosition(o.x + 3.4f * b.width, o.y + H * 0.8f - f.height - b.height / 2);
     hud->addChild(frame.get(), 1);
     addBars(*hud, *record, *frame, kOpponentBars);
@@ -114,9 +76,9 @@ void EndlessFightScene::addPlayerStatus(DataSet* record) {
   face->setPosition(o.x + 2 * f.width * (p + 0.5f), o.y + H - f.height / 2);
   hud->addChild(face.get(), 2);
 
-  auto panelFace = makeFace(record->name);
+  auto panelFace = hud::makeFace(record->name);
   resizeSprite(panelFace.get(), W * 0.08f, W * 0.08f);
-  const eng::Size g = boxOf(panelFace.get());
+  const eng::Size g = hud::boxOf(*panelFace);
   panelFace->setPosition(o.x + W * 0.25f, o.y + H * 0.75f - 1.2f * g.height * (p + 0.1f));
   hud->stageClearLayer->addChild(panelFace.get(), 50);
   auto band = eng::Sprite::create("images/buttons/block_transparent2.png");
@@ -125,7 +87,7 @@ void EndlessFightScene::addPlayerStatus(DataSet* record) {
   hud->stageClearLayer->addChild(band.get(), 48);
 
   resizeSprite(frame.get(), 2 * f.width, 0.15f * f.height);
-  const eng::Size b = boxOf(frame.get());
+  const eng::Size b = hud::boxOf(*frame);
   frame->setPosition(o.x + (p + 0.5f) * b.width, o.y + H - f.height - b.height / 2);
   hud->addChild(frame.get(), 1);
   addBars(*hud, *record, *frame, kPartnerBars);

@@ -23,8 +23,9 @@ namespace {
 
 constexpr const char* kFont = "fonts/Marker Felt.TTF";
 
-// A bar-type progress display over `picture` that shrinks toward its right end.
-eng::Ref<eng::ProgressBar> makeBar(const char* picture, eng::Size size, float percent) {
+}  // namespace
+
+eng::Ref<eng::ProgressBar> hud::makeBar(const char* picture, eng::Size size, float percent) {
   auto bar = eng::ProgressBar::create(eng::Sprite::create(picture).get());
   bar->setMidpoint({1, 0});
   bar->setBarChangeRate({1, 0});
@@ -32,8 +33,6 @@ eng::Ref<eng::ProgressBar> makeBar(const char* picture, eng::Size size, float pe
   EndlessGameHud::resizeNode(bar.get(), size.width, size.height);
   return bar;
 }
-
-}  // namespace
 
 EndlessGameHud::EndlessGameHud() = default;
 
@@ -129,12 +128,13 @@ void EndlessGameHud::buildPlayerStatus() {
   addChild(back.get(), 1);
 
   fighterHealth = 100;
-  fighterHealthBar = makeBar("images/healthbar.png", b, fighterHealth);
+  fighterHealthBar = hud::makeBar("images/healthbar.png", b, fighterHealth);
   fighterHealthBar->setPosition(back->getPosition());
   addChild(fighterHealthBar.get(), 10);
 
   fighterPower = 25;
-  fighterPowerBar = makeBar("images/healthbarpower.png", {b.width, b.height / 2}, fighterPower);
+  fighterPowerBar =
+      hud::makeBar("images/healthbarpower.png", {b.width, b.height / 2}, fighterPower);
   fighterPowerBar->setPosition(
       back->getPositionX(),
       back->getPositionY() - b.height / 2 - 0.8f * hud::boxOf(*fighterPowerBar).height);

@@ -1,12 +1,13 @@
 // hud_layout.h: what the display layer's builders share: the visible screen
 // measures every size and position is a fraction of, a node's on-screen box,
-// and player 1's face picture by fighter identifier.
+// the face picture of a fighter and the bars under it.
 #pragma once
 
 #include <string_view>
 
 #include "engine/core/director.h"
 #include "engine/core/node.h"
+#include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
 
 namespace zorvane::hud {
@@ -29,5 +30,9 @@ inline eng::Size boxOf(const eng::Node& n) {
 // The face picture of a fighter, mirrored where its picture looks the other
 // way; an identifier off the roster gets the first fighter's face and a warning.
 eng::Ref<eng::Sprite> makeFace(std::string_view fighterId);
+
+// A bar-type progress display over `picture`, sized width x height, that
+// shrinks toward its right end and shows `percent`.
+eng::Ref<eng::ProgressBar> makeBar(const char* picture, eng::Size size, float percent);
 
 }  // namespace zorvane::hud
