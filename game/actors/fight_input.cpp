@@ -223,7 +223,7 @@ void EndlessFightScene::onKeyPressed(int code) {
   if (levelValue == 7 && code == key(KeyCode::Space)) h->nextCall(nullptr);
   if (gameOverCheckEndless || gamePauseEndless) return;
   if (eng::Node* fighter = getChildByTag(node::kPlayer1)) playerOneKey(fighter, code);
-  if (getChildByTag(player2Tag)) playerTwoKey(code);
+  if (partnerOnStage()) playerTwoKey(code);
 }
 
 // Keys that work in any state: partner commands and pause.
@@ -370,7 +370,7 @@ void EndlessFightScene::onKeyReleased(int code) {
       releaseDirection(Direction::Right);
     return;
   }
-  if (getChildByTag(player2Tag)) {
+  if (partnerOnStage()) {
     eng::Layer* pad = h->player2ControlLayer.get();
     if (released == KeyCode::RightArrow)
       clearPadHighlight(pad, hud::kPadDown);

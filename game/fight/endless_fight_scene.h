@@ -107,6 +107,10 @@ class EndlessFightScene : public eng::Layer {
   void createEndlessFighter();
   void createEndlessComputer();
   void followShadow(eng::Node* shadow, eng::Node* fighter);
+  // The newest partner (the second player's fighter in a two-player game), or
+  // null. `player2Tag` outlives fights and starts at 0, so only a partner's tag
+  // names it.
+  eng::Node* partnerOnStage() const;
   void makeFighterAuraEndless();
   void makeComputerAuraEndless();
   // The partner and opponent status bars on the display layer.

@@ -256,6 +256,10 @@ void EndlessFightScene::createEndlessPartnerFighter(float) {
     }
 }
 
+eng::Node* EndlessFightScene::partnerOnStage() const {
+  return node::isPartner(player2Tag) ? getChildByTag(player2Tag) : nullptr;
+}
+
 // --- the computer opponent ---------------------------------------------------------
 
 void EndlessFightScene::createEndlessComputer() {

@@ -86,7 +86,7 @@ void steerCameraTarget(const EndlessFightScene& layer, const eng::Node& p) {
                     px <= k->getPositionX() + kCameraSlack * vs.width;
   if (near && p.getPositionY() == originalCameraYValue + vs.height * 0.05f) return;
   if (fighterJumpingEndless) return;
-  const eng::Node* q = totalPlayersPlaying == 0 ? layer.getChildByTag(player2Tag) : nullptr;
+  const eng::Node* q = totalPlayersPlaying == 0 ? layer.partnerOnStage() : nullptr;
   k->runAction(eng::EaseIn::create(eng::MoveTo::create(0.5, cameraPointFor(p, q)), 1));
 }
 

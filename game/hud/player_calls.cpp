@@ -62,11 +62,8 @@ eng::Node* EndlessGameHud::fightingPlayer1() const {
   return currentFightLayer->getChildByTag(node::kPlayer1);
 }
 
-// player2Tag keeps its value between fights and starts at 0, so only a
-// partner's tag names the second fighter.
 eng::Node* EndlessGameHud::partnerOnStage() const {
-  if (!currentFightLayer || !node::isPartner(player2Tag)) return nullptr;
-  return currentFightLayer->getChildByTag(player2Tag);
+  return currentFightLayer ? currentFightLayer->partnerOnStage() : nullptr;
 }
 
 void EndlessGameHud::upCall(eng::Node*) {
