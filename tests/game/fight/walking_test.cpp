@@ -125,6 +125,19 @@ TEST_F(Walking, HeldDirectionsStartSteps) {
   }
 }
 
+TEST_F(Walking, StalePlayer2TagNamesNoSecondPlayer) {
+  // Before the second player joins, player2Tag still holds 0 from the load or
+  // an old fight's value; a node that happens to carry it is not player 2.
+  startStill(3);
+  player2Tag = 0;
+  auto stray = eng::Node::create();
+  stray->setPosition(3000, 600);
+  layer->addChild(stray.get(), 1, 0);
+  const eng::Vec2 at = cameraAfterTick({900, 300});
+  EXPECT_NEAR(at.x, 900, 1e-2);
+  EXPECT_NEAR(at.y, originalCameraYValue, 1e-2);
+}
+
 TEST_F(Walking, FollowKeepsTheCameraTargetAtItsWindowPoint) {
   startStill();
   camera->setPosition(2000, 400);
