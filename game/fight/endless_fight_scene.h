@@ -126,7 +126,12 @@ class EndlessFightScene : public eng::Layer {
   void makeFighterKick(eng::Node* fighter);
   void makeFighterJump(eng::Node* fighter);
   void makeStreakEffect(eng::Node* fighter);
-  void makeFighterPower(eng::Node* fighter, float power);  // powers: arrive with the powers
+  void makeFighterPower(eng::Node* fighter, float power);
+
+  // --- powers (actors/powers.cpp) ----------------------------------------------------------
+  void makeFighterPowerStart(eng::Node* fighter, float duration, float value);
+  void makeFighterPowerThrow(eng::Node* fighter);
+  void makePlayerPowerThrow(eng::Node* fighter, DataSet* record);
 
   // --- record-driven fighter moves (actors/team_moves.cpp) ------------------------------
   void makePlayerIdleND(eng::Node* fighter, DataSet* record);
@@ -138,12 +143,42 @@ class EndlessFightScene : public eng::Layer {
   void makePlayerKick(eng::Node* fighter, DataSet* record);
   void makePlayerJump(eng::Node* fighter, DataSet* record);
   void makePlayerRun(eng::Node* runner, eng::Node* target, float dirX, float dirY, DataSet* record);
-  void makePlayerPower(eng::Node* fighter, DataSet* record);  // powers: arrive with the powers
+  void makePlayerPower(eng::Node* fighter, DataSet* record);
 
-  // --- brains and enemies (actors/) ------------------------------------------------------
-  void playersBrain(eng::Node* fighter);          // partner brain: arrives with the brains
-  void computerVillainBrain(eng::Node* fighter);  // opponent brain: arrives with the brains
-  void dropCannon();                              // cannons: arrive with the enemies
+  // --- hit reactions and defeat (combat/reactions.cpp) ------------------------------------
+  void makeFighterGotHit(eng::Node* fighter);
+  void makePlayerGotHit(eng::Node* fighter, DataSet* record);
+  void makeFighterPowerHit(eng::Node* fighter);
+  void makePlayerPowerHit(eng::Node* fighter, DataSet* record);
+  void makeFighterLost(eng::Node* fighter);
+  void makeFighterAlive(eng::Node* fighter);
+  void makeBanditHit(eng::Node* runner);
+  void makeCopHit(eng::Node* runner);
+  void hitByCop(eng::Node* runner);
+  void stopHitByCop(eng::Node* runner);
+  void makeBanditPower(eng::Node* runner);
+  void makeBanditIdle(eng::Node* runner);
+  void makeCopIdle(eng::Node* runner);
+  void deductCop(eng::Node* runner);
+
+  // --- bandits, cops and cannons (actors/runners.cpp, actors/cannons.cpp) -----------------
+  void flipCop(eng::Node* runner);
+  void flipBandit(eng::Node* runner);
+  void makeCopRun(eng::Node* runner, eng::Node* target, float dirX, float dirY);
+  void makeBanditRun(eng::Node* runner, eng::Node* target, float dirX, float dirY);
+  void makeBanditPowerThrow(eng::Node* runner);
+  void throwCannon(eng::Node* cannon);
+
+  // --- progress files (menus/progress_files.cpp) -------------------------------------------
+  // Writes `text` to `path`; 0 when the file cannot be opened, 1 otherwise.
+  static int saveFile(const char* path, const char* text);
+  // The integer at the start of `path`, or 0 when it is missing or not a number.
+  static int readScore(const char* path);
+
+  // --- brains (actors/brains.cpp) ---------------------------------------------------------
+  void playersBrain(eng::Node* fighter);
+  void computerVillainBrain(eng::Node* fighter);
+  void dropCannon();
 
  private:
   eng::Ref<eng::Sprite> makeFighterSprite(const char* id, bool computerSide);

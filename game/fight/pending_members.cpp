@@ -5,20 +5,6 @@
 
 namespace zorvane {
 
-void EndlessFightScene::createCop(float) {}                       // enemy spawner
-void EndlessFightScene::updateBots(float) {}                      // partner pairing with records
-void EndlessFightScene::checkLevelCrossed(float) {}               // level machine and stage end
-void EndlessFightScene::popMessage(float) {}                      // partner-command expiry
-void EndlessFightScene::UpdateComputerOpponent(float) {}          // opponent targeting
-void EndlessFightScene::playersBrain(eng::Node*) {}               // partner brain
-void EndlessFightScene::computerVillainBrain(eng::Node*) {}       // opponent brain
-void EndlessFightScene::dropCannon() {}                           // cannons
-void EndlessFightScene::makeFighterPower(eng::Node*, float) {}    // player 1's power
-void EndlessFightScene::makePlayerPower(eng::Node*, DataSet*) {}  // a record fighter's power
-
-// Contact resolution; every contact is accepted so pushes still happen.
-bool EndlessFightScene::onContactBegin(eng::PhysicsContact&) {
-  return true;
-}
+void EndlessFightScene::popMessage(float) {}  // partner-command expiry
 
 }  // namespace zorvane
