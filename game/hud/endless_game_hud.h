@@ -98,8 +98,7 @@ class EndlessGameHud : public eng::Layer {
   // Re-sends a touch-began to a held pad arrow, so holding it repeats the move.
   void isFocusedCheck(eng::Node* button);
 
-  // --- menu, pause and stage end (their behaviour arrives with the pause and
-  // stage-end panels) ---------------------------------------------------------------------
+  // --- pause and the ways out of a fight (pause.cpp) ------------------------------------
   void pauseCall(eng::Node* sender);
   void backCall(eng::Node* sender);
   void playAgainCall(eng::Node* sender);
@@ -107,13 +106,13 @@ class EndlessGameHud : public eng::Layer {
   void onButtonFightBackReleased(eng::Node* sender, TouchType type);
   void onButtonGiveUpReleased(eng::Node* sender, TouchType type);
 
-  // --- save-me offer (its behaviour arrives with the pause panels) --------------------------
+  // --- save-me offer (pause.cpp) --------------------------------------------------------
   void drawSaveLayer();
   void saveMeNow(eng::Node* sender, TouchType type);
   void checkVideoView(float dt);
   void continueNow(eng::Node* sender, TouchType type);
 
-  // --- partner commands (their behaviour arrives with the command panel) -----------------
+  // --- partner commands (commands.cpp) ---------------------------------------------------
   void cmdCall(eng::Node* sender);
   void comeHERE(eng::Node* sender);
   void followME(eng::Node* sender);
@@ -138,6 +137,17 @@ class EndlessGameHud : public eng::Layer {
   void buildStageClearMenu(bool lastStage);
   void buildGoArrow();
   void buildCommandPanel();
+  // Pause, save-me and leaving (pause.cpp).
+  eng::Node* menuItem(int tag) const;  // an item of the small menu, or null
+  void showPauseMenu(bool shown);
+  void pauseFight();   // every pausing step but the ads
+  void resumeFight();  // every resuming step but the ad
+  void closeSaveLayer();
+  void leaveFight();  // engine running again, sound stopped
+  void restartThroughVersus(int stage);
+  // Partner commands (commands.cpp).
+  void slideCommandPanel(float x);  // eased move of the panel to (x, 0)
+  void giveOrder(int order);        // index into the five orders, come here first
 
   // --- what the calls share ---------------------------------------------------------------
   // Player 1's fighter, or null when the fight is over or the fighter is gone.

@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
+#include "game/hud/endless_game_hud.h"
 
 namespace zorvane::hud {
 
@@ -34,5 +35,11 @@ eng::Ref<eng::Sprite> makeFace(std::string_view fighterId);
 // A bar-type progress display over `picture`, sized width x height, that
 // shrinks toward its right end and shows `percent`.
 eng::Ref<eng::ProgressBar> makeBar(const char* picture, eng::Size size, float percent);
+
+// A touch button of the panels, scaled, whose every event goes to `handler`.
+using ReleaseHandler = void (EndlessGameHud::*)(eng::Node*, eng::TouchEventType);
+eng::Ref<eng::TouchButton> makePanelButton(EndlessGameHud& owner, const char* normal,
+                                           const char* pressed, ReleaseHandler handler,
+                                           float scale);
 
 }  // namespace zorvane::hud

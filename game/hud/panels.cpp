@@ -37,18 +37,17 @@ eng::Ref<eng::Label> redTitle(const char* text, float size) {
   return label;
 }
 
-using ReleaseHandler = void (EndlessGameHud::*)(eng::Node*, eng::TouchEventType);
+}  // namespace
 
-eng::Ref<eng::TouchButton> panelButton(EndlessGameHud& hud, const char* normal, const char* pressed,
-                                       ReleaseHandler handler, float scale) {
+eng::Ref<eng::TouchButton> hud::makePanelButton(EndlessGameHud& owner, const char* normal,
+                                                const char* pressed, ReleaseHandler handler,
+                                                float scale) {
   auto b = eng::TouchButton::create(normal, pressed);
   b->setScale(scale);
   b->addTouchEventListener(
-      [&hud, handler](eng::Node* sender, eng::TouchEventType t) { (hud.*handler)(sender, t); });
+      [&owner, handler](eng::Node* sender, eng::TouchEventType t) { (owner.*handler)(sender, t); });
   return b;
 }
-
-}  // namespace
 
 eng::Ref<eng::Sprite> hud::makeFace(std::string_view fighterId) {
   const FacePicture* face = nullptr;
@@ -68,14 +67,14 @@ void EndlessGameHud::buildGameOverPanel() {
   const hud::Screen s = hud::screen();
   gameOverLayer = eng::Layer::create();
   gameOverLayer->setVisible(false);
-  auto fightBack = panelButton(*this, "images/buttons/FightBackButton1.png",
-                               "images/buttons/FightBackButton2.png",
-                               &EndlessGameHud::onButtonFightBackReleased, s.H / 1000);
+  auto fightBack = hud::makePanelButton(*this, "images/buttons/FightBackButton1.png",
+                                        "images/buttons/FightBackButton2.png",
+                                        &EndlessGameHud::onButtonFightBackReleased, s.H / 1000);
   fightBack->setPosition(s.ox + 0.3f * s.W, s.oy + 0.3f * s.H);
   gameOverLayer->addChild(fightBack.get());
-  auto giveUp =
-      panelButton(*this, "images/buttons/GiveUpButton1.png", "images/buttons/GiveUpButton2.png",
-                  &EndlessGameHud::onButtonGiveUpReleased, s.H / 1000);
+  auto giveUp = hud::makePanelButton(*this, "images/buttons/GiveUpButton1.png",
+                                     "images/buttons/GiveUpButton2.png",
+                                     &EndlessGameHud::onButtonGiveUpReleased, s.H / 1000);
   giveUp->setPosition(s.ox + 0.7f * s.W, s.oy + 0.3f * s.H);
   gameOverLayer->addChild(giveUp.get());
   auto title = redTitle("GAME OVER", 120);

@@ -1,0 +1,180 @@
+// Pause, the save-me offer and the ways out of a fight.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/sound_engine.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/platform/message_box.h"
+#include "engine/ui/menu.h"
+#include "game/platform/bridge.h"
+#include "hud_fixture.h"
+
+namespace zorvane::testing {
+namespace {
+
+// Answers the nine platform calls from a table, and records them.
+class ScriptedPlatform : public PlatformBackend {
+ public:
+  JavaCallResult callStaticIntMethod(const char* method, const char*) override {
+    calls.emplace_back(method);
+    const std::string m = method;
+    if (m == "playVideo") return {JavaCallOutcome::Returned, videoAllowed};
+    if (m == "checkFinishedVideo") return {JavaCallOutcome::Returned, videoWatched};
+    return {JavaCallOutcome::Returned, 0};
+  }
+  int videoAllowed = 0;
+  int videoWatched = 0;
+  std::vector<std::string> calls;
+};
+
+class Pause : public HudFixture {
+ protected:
+  void SetUp() override {
+    HudFixture::SetUp();
+    setPlatformBackend(&platform);
+    eng::clearMessageBoxCalls();
+  }
+  void TearDown() override {
+    setPlatformBackend(nullptr);
+    HudFixture::TearDown();
+  }
+  eng::Node* item(int tag) { return hud().getChildByTag(hud::kMenu)->getChildByTag(tag); }
+  int soundCalls(eng::SoundCall::Kind kind) {
+    int n = 0;
+    for (const auto& c : eng::SoundEngine::get().getCalls()) n += c.kind == kind;
+    return n;
+  }
+
+  ScriptedPlatform platform;
+};
+
+TEST_F(Pause, PausingTwiceReturnsToRunning) {
+  startOnePlayer();
+  eng::Node* pause = item(hud::kPauseButton);
+  const float h = sizeOf(*pause).height;
+  EXPECT_FLOAT_EQ(pause->getPositionY(), 0.75f * h);
+
+  platform.calls.clear();
+  eng::SoundEngine::get().clearCalls();
+  hud().pauseCall(nullptr);
+  EXPECT_TRUE(gamePauseEndless);
+  EXPECT_TRUE(eng::Director::get().isPaused());
+  EXPECT_FLOAT_EQ(pause->getPositionY(), 0.2f * kH);
+  EXPECT_TRUE(hud().getChildByTag(hud::kPausedLabel)->isVisible());
+  for (int tag : {hud::kBackButton, hud::kPlayAgainButton}) {
+    auto* b = dynamic_cast<eng::MenuItem*>(item(tag));
+    EXPECT_TRUE(b->isVisible() && b->isEnabled()) << tag;
+  }
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"showAd", "displayInterAds"}));
+  EXPECT_EQ(soundCalls(eng::SoundCall::Kind::PauseMusic), 1);
+  EXPECT_EQ(soundCalls(eng::SoundCall::Kind::PauseAllEffects), 2);
+
+  // Paused: timers and actions stand still.
+  const double before = eng::Director::get().getTime();
+  const int partners = playerValue;
+  runSeconds(3);
+  EXPECT_EQ(playerValue, partners);
+
+  hud().pauseCall(nullptr);
+  EXPECT_FALSE(gamePauseEndless);
+  EXPECT_FALSE(eng::Director::get().isPaused());
+  EXPECT_FALSE(hud().getChildByTag(hud::kPausedLabel)->isVisible());
+  EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(item(hud::kBackButton))->isEnabled());
+  EXPECT_EQ(platform.calls.back(), "hideAd");
+  runSeconds(0.5);
+  EXPECT_NEAR(pause->getPositionY(), h / 2, 1e-3);
+  EXPECT_GT(eng::Director::get().getTime(), before);
+}
+
+TEST_F(Pause, RefusedSaveKeepsTheOfferAndTheFightPaused) {
+  startOnePlayer();
+  hud().drawSaveLayer();
+  ASSERT_NE(hud().saveLayer, nullptr);
+  EXPECT_EQ(hud().saveLayer->getLocalZOrder(), 205);
+  EXPECT_TRUE(gamePauseEndless);
+  EXPECT_TRUE(hud().isScheduled("checkVideoView"));
+
+  // Only a release counts.
+  for (auto type :
+       {eng::TouchEventType::Began, eng::TouchEventType::Moved, eng::TouchEventType::Cancelled})
+    hud().saveMeNow(nullptr, type);
+  EXPECT_TRUE(eng::getMessageBoxCalls().empty());
+
+  platform.videoAllowed = 0;
+  hud().saveMeNow(nullptr, eng::TouchEventType::Ended);
+  ASSERT_EQ(eng::getMessageBoxCalls().size(), 1u);
+  EXPECT_EQ(eng::getMessageBoxCalls()[0].title, "Try Later!");
+  EXPECT_EQ(eng::getMessageBoxCalls()[0].text,
+            "Please try again in some time. Saving is only available few times in a day");
+  EXPECT_TRUE(gamePauseEndless);
+  EXPECT_NE(hud().saveLayer, nullptr);
+
+  // The die button still resumes, without player 1.
+  hud().continueNow(nullptr, eng::TouchEventType::Ended);
+  EXPECT_FALSE(gamePauseEndless);
+  EXPECT_EQ(hud().saveLayer, nullptr);
+  EXPECT_FALSE(hud().isScheduled("checkVideoView"));
+}
+
+TEST_F(Pause, WatchedVideoRevivesPlayerOne) {
+  startOnePlayer();
+  eng::Node* p1 = player1();
+  p1->setTag(node::kPlayer1Defeated);
+  hud().drawSaveLayer();
+  platform.videoAllowed = 1;
+  hud().saveMeNow(nullptr, eng::TouchEventType::Ended);
+  EXPECT_FALSE(gamePauseEndless) << "the fight runs while the video plays";
+  EXPECT_NE(hud().saveLayer, nullptr);
+  runSeconds(2.1);
+  EXPECT_NE(hud().saveLayer, nullptr) << "not watched yet";
+  platform.videoWatched = 1;
+  runSeconds(1.05);
+  EXPECT_EQ(hud().saveLayer, nullptr);
+  EXPECT_FALSE(hud().isScheduled("checkVideoView"));
+}
+
+TEST_F(Pause, WaysOutLeadToTheNextScreenWithFreshRecords) {
+  struct Row {
+    const char* name;
+    void (*leave)(EndlessGameHud&);
+    int stage;  // of the next fight
+  } rows[] = {
+      {"play again", [](EndlessGameHud& h) { h.playAgainCall(nullptr); }, 4},
+      {"fight back",
+       [](EndlessGameHud& h) { h.onButtonFightBackReleased(nullptr, eng::TouchEventType::Ended); },
+       4},
+      {"next", [](EndlessGameHud& h) { h.nextCall(nullptr); }, 5},
+  };
+  for (const Row& row : rows) {
+    startOnePlayer(4, 3);
+    EndlessFightScene* old = currentFightLayer;
+    dataSet[0]->hitsLanded = 7;
+    hud().pauseCall(nullptr);
+    row.leave(hud());
+    EXPECT_FALSE(eng::Director::get().isPaused()) << row.name;
+    EXPECT_EQ(soundCalls(eng::SoundCall::Kind::StopMusic), 1) << row.name;
+    runSeconds(1);
+    EXPECT_NE(currentFightLayer, old) << row.name;
+    EXPECT_EQ(stageNumberEndless, row.stage) << row.name;
+    EXPECT_EQ(difficultyLevelEndless, 3) << row.name;
+    EXPECT_EQ(dataSet[0]->hitsLanded, 0) << row.name;
+    restartFixture();
+  }
+}
+
+TEST_F(Pause, GiveUpCountsOnlyOnRelease) {
+  startOnePlayer();
+  EndlessFightScene* old = currentFightLayer;
+  hud().onButtonGiveUpReleased(nullptr, eng::TouchEventType::Moved);
+  runSeconds(1);
+  EXPECT_EQ(currentFightLayer, old);
+  hud().onButtonGiveUpReleased(nullptr, eng::TouchEventType::Ended);
+  runSeconds(1);
+  EXPECT_NE(currentFightLayer, old);
+}
+
+}  // namespace
+}  // namespace zorvane::testing
