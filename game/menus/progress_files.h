@@ -1,0 +1,64 @@
+// progress_files.h: the game's lasting progress, kept as small text files in
+// the engine's writable folder, each holding one decimal number: how often
+// every stage was cleared, the total of enemies beaten, the day of the first
+// visit to the fighter selection and whether the rating request was shown.
+// The fight and the menu scenes all read and write them through the two
+// functions here; every read and write is reported to the observers, so the
+// headless runner's event log and tests can follow them. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zorvane::progress {
+
+// File names, appended as they stand to eng::getWritablePath(). The leading
+// backslash is part of each name, so on Linux and Android it is a plain
+// character of the file name, not a separator.
+inline constexpr const char* kKillCountFile = "\\killcount.txt";
+inline constexpr const char* kTimeFile = "\\time.txt";
+inline constexpr const char* kMessageFile = "\\msg.txt";
+inline constexpr int kStageCount = 7;
+
+// "\stage<N>.txt" for stage N in 1..7; empty for any other number.
+std::string stageFileName(int stage);
+// The writable folder followed by `name`.
+std::string pathOf(std::string_view name);
+
+// Longest text saveFile writes; longer texts are cut.
+inline constexpr std::size_t kMaxTextLength = 199;
+// Longest start of a file readFile looks at for its number.
+inline constexpr std::size_t kMaxReadLength = 64;
+
+// Rewrites `path` whole with `text` (null writes an empty file). The text
+// goes to a scratch file beside it that then replaces the old one, so a
+// failed write never leaves a cut-off number behind. 1 on success, 0 (and a
+// warning) when nothing could be written.
+int saveFile(const char* path, const char* text);
+// The integer the file starts with (leading white space and a sign allowed,
+// as "%d" reads it), or 0 when the file is missing, empty or does not start
+// with a number. Numbers past the int range read as the nearest int limit.
+int readFile(const char* path);
+
+// a + b without overflow: sums past the int range stay at its limit.
+int saturatingAdd(int a, int b);
+
+// What the observers are told about each call.
+struct FileEvent {
+  enum class Kind { Read, Write };
+  Kind kind = Kind::Read;
+  std::string_view path;  // full path as given
+  std::string_view text;  // the text written (writes only)
+  int value = 0;          // the number read, or 1/0 for a write's result
+  bool found = false;     // read: the file could be opened; write: it was written
+};
+using FileObserver = std::function<void(const FileEvent&)>;
+
+// "read" or "write": the kind's name for logs.
+const char* fileEventName(FileEvent::Kind kind);
+// Adds an observer of every read and write; returns an id for removeFileObserver.
+int addFileObserver(FileObserver observer);
+void removeFileObserver(int id);
+
+}  // namespace zorvane::progress

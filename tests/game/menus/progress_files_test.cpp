@@ -1,0 +1,192 @@
+// progress_files_test.cpp: the one-number progress files: names and paths,
+// what broken or odd files read as, whole rewrites, refused writes and the
+// observers that the event log listens through.
+#include "game/menus/progress_files.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/writable_path.h"
+#include "game/fight/endless_fight_scene.h"
+
+namespace zorvane::progress {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgressFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir = fs::path(::testing::TempDir()) / ("zorvane-progress-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    eng::setWritablePath(dir.string() + "/");
+  }
+  void TearDown() override {
+    eng::setWritablePath("");
+    fs::remove_all(dir);
+  }
+  std::string put(std::string_view name, const std::string& content) {
+    const std::string path = pathOf(name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  static std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(ProgressFiles, NamesKeepTheirLeadingBackslashInsideTheWritableFolder) {
+  struct Case {
+    int stage;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{1, "\\stage1.txt"}, Case{7, "\\stage7.txt"}, Case{0, ""}, Case{8, ""}, Case{-3, ""}})
+    EXPECT_EQ(stageFileName(c.stage), c.name) << c.stage;
+
+  const std::string path = pathOf(stageFileName(3));
+  EXPECT_EQ(path, eng::getWritablePath() + "\\stage3.txt");
+  ASSERT_EQ(saveFile(path.c_str(), "4"), 1);
+  // One file, named with the backslash, straight inside the folder.
+  EXPECT_TRUE(fs::is_regular_file(dir / "\\stage3.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProgressFiles, ReadsTheLeadingNumberOrZero) {
+  struct Case {
+    std::string content;
+    int value;
+  };
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"12", 12},
+      {"12abc", 12},
+      {"abc", 0},
+      {"abc12", 0},
+      {"  \n\t7", 7},
+      {"5\n", 5},
+      {"+4", 4},
+      {"-3", -3},
+      {"-", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999999999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999999", INT_MIN},
+      {std::string("3\0\xff\xfe", 4), 3},
+      {std::string("\0\0\x01", 3), 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = put("\\stage2.txt", c.content);
+    EXPECT_EQ(readFile(path.c_str()), c.value) << '"' << c.content << '"';
+  }
+}
+
+TEST_F(ProgressFiles, MissingOrUnreadableFilesReadAsZero) {
+  EXPECT_EQ(readFile(pathOf("\\stage2.txt").c_str()), 0);
+  EXPECT_EQ(readFile(nullptr), 0);
+  EXPECT_EQ(readFile(""), 0);
+  fs::create_directory(dir / "\\stage5.txt");
+  EXPECT_EQ(readFile(pathOf("\\stage5.txt").c_str()), 0);
+}
+
+TEST_F(ProgressFiles, AHugeFileIsReadOnlyAsFarAsItsStart) {
+  // A megabyte of digits: the number saturates, the rest is never read.
+  const std::string path = put(kKillCountFile, std::string(1 << 20, '9'));
+  EXPECT_EQ(readFile(path.c_str()), INT_MAX);
+}
+
+TEST_F(ProgressFiles, WritesRewriteTheWholeFile) {
+  const std::string path = pathOf(kKillCountFile);
+  ASSERT_EQ(saveFile(path.c_str(), "12345"), 1);
+  EXPECT_EQ(contents(path), "12345");
+  ASSERT_EQ(saveFile(path.c_str(), "7"), 1);
+  EXPECT_EQ(contents(path), "7");
+  EXPECT_EQ(readFile(path.c_str()), 7);
+  ASSERT_EQ(saveFile(path.c_str(), nullptr), 1);
+  EXPECT_EQ(contents(path), "");
+  // No scratch file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProgressFiles, LongTextsAreCutAt199Characters) {
+  const std::string path = pathOf(kMessageFile);
+  const std::string text(500, '1');
+  ASSERT_EQ(saveFile(path.c_str(), text.c_str()), 1);
+  EXPECT_EQ(contents(path), std::string(kMaxTextLength, '1'));
+}
+
+TEST_F(ProgressFiles, RefusedWritesReturnZeroAndKeepTheOldFile) {
+  const std::string missingFolder = (dir / "gone" / "\\stage1.txt").string();
+  EXPECT_EQ(saveFile(missingFolder.c_str(), "1"), 0);
+  EXPECT_FALSE(fs::exists(missingFolder));
+  EXPECT_EQ(saveFile(nullptr, "1"), 0);
+  EXPECT_EQ(saveFile("", "1"), 0);
+
+  // A folder in the file's place cannot be replaced; nothing of it changes.
+  fs::create_directory(dir / "\\time.txt");
+  fs::create_directory(dir / "\\time.txt" / "inside");
+  EXPECT_EQ(saveFile(pathOf(kTimeFile).c_str(), "31"), 0);
+  EXPECT_TRUE(fs::is_directory(dir / "\\time.txt" / "inside"));
+  EXPECT_FALSE(fs::exists(pathOf(kTimeFile) + ".new"));
+}
+
+TEST_F(ProgressFiles, ObserversHearEveryReadAndWriteUntilRemoved) {
+  std::vector<std::string> heard;
+  const int id = addFileObserver([&](const FileEvent& e) {
+    heard.push_back(std::string(fileEventName(e.kind)) + " " + std::string(e.path) + " [" +
+                    std::string(e.text) + "] " + std::to_string(e.value) + " " +
+                    (e.found ? "yes" : "no"));
+  });
+  const std::string path = pathOf("\\stage1.txt");
+  readFile(path.c_str());
+  saveFile(path.c_str(), "3");
+  readFile(path.c_str());
+  saveFile((dir / "gone" / "x").string().c_str(), "9");
+  removeFileObserver(id);
+  readFile(path.c_str());
+
+  const std::vector<std::string> expected = {
+      "read " + path + " [] 0 no",
+      "write " + path + " [3] 1 yes",
+      "read " + path + " [] 3 yes",
+      "write " + (dir / "gone" / "x").string() + " [9] 0 no",
+  };
+  EXPECT_EQ(heard, expected);
+}
+
+TEST_F(ProgressFiles, TheFightLayerUsesTheSameFiles) {
+  const std::string path = pathOf("\\stage4.txt");
+  EXPECT_EQ(EndlessFightScene::readScore(path.c_str()), 0);
+  EXPECT_EQ(EndlessFightScene::saveFile(path.c_str(), "2"), 1);
+  EXPECT_EQ(readFile(path.c_str()), 2);
+  EXPECT_EQ(EndlessFightScene::readScore(path.c_str()), 2);
+}
+
+TEST(ProgressSums, SaturatingAddStaysInsideTheIntRange) {
+  struct Case {
+    int a, b, sum;
+  };
+  for (const Case& c : {Case{1, 2, 3}, Case{0, 0, 0}, Case{INT_MAX, 1, INT_MAX},
+                        Case{INT_MAX - 5, 5, INT_MAX}, Case{INT_MIN, -1, INT_MIN}, Case{-4, 10, 6}})
+    EXPECT_EQ(saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
+
+}  // namespace
+}  // namespace zorvane::progress
