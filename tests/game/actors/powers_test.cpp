@@ -200,25 +200,30 @@ TEST_F(Powers, PlayerOnesQuickEmitterFollowsTheFightsFighterNotTheNode) {
 }
 
 TEST_F(Powers, PlayerOnesPowerThrowsAtFourFifthsAndIdlesAfterASixthMore) {
+  // The meter picks the animation and the throw; the value passed picks the
+  // start particles (a revived fighter's power passes 1 whatever the meter).
   struct Case {
-    float meter;
+    float meter, value;
     const char* word;
     int bodyTag;
-    const char* burst;
+    float burstScale;  // x box height / 100
   } cases[] = {
-      {100, "power", body::kPlayerBigPower, "powerParticles/ryuStartPowerMain.plist"},
-      {50, "powerQuick", body::kPlayerPower, "powerParticles/ryuStartPowerMain.plist"},
+      {100, 100, "power", body::kPlayerBigPower, 0.4f},
+      {50, 50, "powerQuick", body::kPlayerPower, 0.3f},
+      {100, 1, "power", body::kPlayerBigPower, 0.3f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.word);
+    SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.value));
     standAt(p1, {640, 300});
     for (eng::ParticleSystem* p : particlesOf(p1)) p->removeFromParent();
     setMeter(c.meter);
     const double d = durationOf(p1, c.word);
     ASSERT_GT(d, 0);
-    layer->makeFighterPower(p1, c.meter);
+    layer->makeFighterPower(p1, c.value);
     EXPECT_FALSE(fighterIdleEndless);
-    EXPECT_EQ(particlesOf(p1, 0).size(), 1u) << "start particles";
+    const auto bursts = particlesOf(p1, 0);
+    ASSERT_EQ(bursts.size(), 1u) << "start particles";
+    EXPECT_FLOAT_EQ(bursts[0]->getScaleX(), c.burstScale * boxOf(p1).height / 100);
     steps(frameOf(0.8 * d) - 1);
     EXPECT_TRUE(thrownBy(node::kPlayer1).empty());
     steps(1);
