@@ -138,13 +138,6 @@ void bringInOpponent(EndlessFightScene& layer) {
   layer.buildLevelBarriers();
 }
 
-// Reads the progress file `name`, adds `amount` and writes the sum back.
-void addToProgressFile(const std::string& name, int amount) {
-  const std::string path = progress::pathOf(name);
-  const int total = progress::saturatingAdd(progress::readFile(path.c_str()), amount);
-  progress::saveFile(path.c_str(), std::to_string(total).c_str());
-}
-
 eng::Ref<eng::Label> scoreLabel(int score, float x, float y) {
   char text[32];
   std::snprintf(text, sizeof text, "Score - %d", score);
@@ -184,7 +177,7 @@ void clearStage(EndlessFightScene& layer) {
     eng::warnLog("levels: stage %d has no progress file; its clear is not counted",
                  stageNumberEndless);
   else
-    addToProgressFile(stageFile, 1);
+    progress::addToProgress(stageFile, 1);
   EndlessGameHud* hud = _hudEndless;
   if (hud) showBanner(*hud, "Stage Cleared", 5);
   eng::Layer* panel = hud ? hud->stageClearLayer.get() : nullptr;
@@ -192,7 +185,7 @@ void clearStage(EndlessFightScene& layer) {
     panel->setVisible(true);
     addPartnerScores(*panel);
   }
-  addToProgressFile(progress::kKillCountFile, layer.killCount);
+  progress::addToProgress(progress::kKillCountFile, layer.killCount);
   if (panel) addKillScore(*panel, layer.killCount);
   auto& sound = eng::SoundEngine::get();
   sound.stopBackgroundMusic();

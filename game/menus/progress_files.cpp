@@ -114,6 +114,20 @@ int saturatingAdd(int a, int b) {
   return static_cast<int>(sum);
 }
 
+int readProgress(std::string_view name) {
+  return readFile(pathOf(name).c_str());
+}
+
+int saveProgress(std::string_view name, int value) {
+  return saveFile(pathOf(name).c_str(), std::to_string(value).c_str());
+}
+
+int addToProgress(std::string_view name, int amount) {
+  const int total = saturatingAdd(readProgress(name), amount);
+  saveProgress(name, total);
+  return total;
+}
+
 const char* fileEventName(FileEvent::Kind kind) {
   return kind == FileEvent::Kind::Write ? "write" : "read";
 }

@@ -44,6 +44,14 @@ int readFile(const char* path);
 // a + b without overflow: sums past the int range stay at its limit.
 int saturatingAdd(int a, int b);
 
+// --- the files by name (appended to the writable folder) ------------------------
+int readProgress(std::string_view name);
+// Writes `value` with "%d"; 1 on success, 0 otherwise.
+int saveProgress(std::string_view name, int value);
+// Reads the file `name`, adds `amount` (kept inside the int range) and writes
+// the sum back; the new total.
+int addToProgress(std::string_view name, int amount);
+
 // What the observers are told about each call.
 struct FileEvent {
   enum class Kind { Read, Write };

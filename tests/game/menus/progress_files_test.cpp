@@ -145,6 +145,12 @@ TEST_F(ProgressFiles, RefusedWritesReturnZeroAndKeepTheOldFile) {
   EXPECT_EQ(saveFile(pathOf(kTimeFile).c_str(), "31"), 0);
   EXPECT_TRUE(fs::is_directory(dir / "\\time.txt" / "inside"));
   EXPECT_FALSE(fs::exists(pathOf(kTimeFile) + ".new"));
+
+  // A write that cannot be made leaves the previous number whole.
+  const std::string kills = put(kKillCountFile, "5");
+  fs::create_directories(kills + ".new/blocked");
+  EXPECT_EQ(saveFile(kills.c_str(), "6000"), 0);
+  EXPECT_EQ(contents(kills), "5");
 }
 
 TEST_F(ProgressFiles, ObserversHearEveryReadAndWriteUntilRemoved) {
@@ -177,6 +183,15 @@ TEST_F(ProgressFiles, TheFightLayerUsesTheSameFiles) {
   EXPECT_EQ(EndlessFightScene::saveFile(path.c_str(), "2"), 1);
   EXPECT_EQ(readFile(path.c_str()), 2);
   EXPECT_EQ(EndlessFightScene::readScore(path.c_str()), 2);
+}
+
+TEST_F(ProgressFiles, ClearsAndKillsAddUpAndStayInRange) {
+  EXPECT_EQ(addToProgress(stageFileName(2), 1), 1);
+  EXPECT_EQ(addToProgress(stageFileName(2), 1), 2);
+  EXPECT_EQ(contents(pathOf("\\stage2.txt")), "2");
+  put(kKillCountFile, "2147483600");
+  EXPECT_EQ(addToProgress(kKillCountFile, 100), INT_MAX);
+  EXPECT_EQ(contents(pathOf(kKillCountFile)), "2147483647");
 }
 
 TEST(ProgressSums, SaturatingAddStaysInsideTheIntRange) {
