@@ -53,7 +53,11 @@ int cannonCount(int stage, int difficulty) {
 EndlessFightScene::EndlessFightScene() = default;
 
 EndlessFightScene::~EndlessFightScene() {
-  if (currentFightLayer == this) currentFightLayer = nullptr;
+  if (currentFightLayer != this) return;
+  currentFightLayer = nullptr;
+  // The records outlive the fight; the fighters and enemies they are after must not.
+  for (const eng::Ref<DataSet>& record : dataSet)
+    if (record) record->target = nullptr;
 }
 
 eng::Ref<eng::Scene> EndlessFightScene::scene(const char* const* team, const char* opponent,
