@@ -91,6 +91,12 @@ void ActionManager::forget(Node* target) {
 void ActionManager::compactTarget(Node* target) {
   if (target == updatingTarget_) return;
   std::erase_if(target->actions_, [](const Ref<Action>& a) { return !a; });
+  // A node left without actions leaves the list at once, so one kept alive
+  // past the director (held by game state) never reaches back into it.
+  if (target->actions_.empty() && target->actionSlot_ >= 0) {
+    targets_[static_cast<size_t>(target->actionSlot_)] = nullptr;
+    target->actionSlot_ = -1;
+  }
 }
 
 void ActionManager::compactTargets() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/media/sprite.h"
 #include "engine/physics/physics_world.h"
 #include "fight_fixture.h"
 #include "game/combat/tags.h"
@@ -133,7 +134,11 @@ TEST_F(FightAssembly, DrumsStandInTheStagesRangeWithFireAndAStaticBody) {
   for (auto [stage, m] : rows) {
     for (int run = 0; run < 5; ++run) {
       EndlessFightScene* layer = startOnePlayer(stage);
-      const auto drums = childrenTagged(layer, node::kLooseProp);
+      std::vector<eng::Node*> drums;  // the stage's cannons share the drums' tag
+      for (eng::Node* prop : childrenTagged(layer, node::kLooseProp))
+        if (auto* s = dynamic_cast<eng::Sprite*>(prop);
+            s && s->getTexture() && s->getTexture()->getKey().find("drum") != std::string::npos)
+          drums.push_back(prop);
       ASSERT_EQ(drums.size(), 2u);
       for (eng::Node* drum : drums) {
         EXPECT_EQ(drum->getLocalZOrder(), 5);

@@ -78,6 +78,7 @@ TEST_F(Fighters, PlayerOneStandsWithBodyBoxesShadowAndCamera) {
 
 TEST_F(Fighters, OnePlayerGetsFourPartnersEveryTwoSeconds) {
   EndlessFightScene* layer = startOnePlayer();
+  layer->unschedule("createCop");  // no crowd to chase: the partners stand where they came in
   const int expectedCount[] = {0, 1, 2, 3, 4, 4};  // at 1, 3, 5, 7, 9 and 11 s
   for (int i = 0; i < 6; ++i) {
     runSeconds(i == 0 ? 1 : 2);
