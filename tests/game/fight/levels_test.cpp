@@ -144,6 +144,15 @@ TEST_F(Levels, AWaveIsCrossedOnlyOnceItsThresholdIsExceeded) {
   }
 }
 
+TEST_F(Levels, TheFightsFiveSecondTimerRunsTheCheck) {
+  startOnePlayer(1, 1);
+  deductCopCountEndless = 12;
+  runSeconds(4.9);
+  EXPECT_EQ(levelValue, 1);
+  runSeconds(0.2);
+  EXPECT_EQ(levelValue, 2);
+}
+
 TEST_F(Levels, CrossingOpensTheNextWaveOneLevelPerTick) {
   EndlessFightScene* layer = fightWithWaveBeaten(1);
   deductCopCountEndless = 500;  // enough for every level at once
