@@ -34,7 +34,8 @@ void playOnce(eng::Node* runner, const char* copKey, const char* banditKey) {
 }
 
 // Lowers the bar by `amount` from the next frame on; returns the percentage it
-// showed before, which is what the defeat test reads.
+// showed before, which is what the defeat test reads (0 for a runner without
+// a bar: it has no health left to lose).
 float lowerBar(eng::ProgressBar* bar, float amount) {
   if (!bar) return 0;
   const float before = bar->getPercentage();

@@ -559,6 +559,23 @@ TEST_F(RunnerFire, FireOfABurningRunnerKillsTheNextAndEnds) {
   EXPECT_TRUE(isGone(second));
 }
 
+TEST_F(RunnerFire, BigPowerThroughALineKillsTwoAndEndsOnTheSecond) {
+  // Found by the world as the power flies: the first bandit turns it into a
+  // normal power, which ends on the second; the third is left standing.
+  eng::Node* power = addPower(body::kPlayerBigPower, {400, kStreetY}, node::kPlayer1);
+  bodyOf(power)->setMass(500);
+  eng::Node* line[] = {addRunner({600, kStreetY}), addRunner({700, kStreetY}),
+                       addRunner({800, kStreetY})};
+  power->runAction(eng::MoveBy::create(1.0, {600, 0}));
+  runSeconds(1.0);
+  EXPECT_TRUE(isGone(power));
+  EXPECT_FALSE(bodyOf(line[0])->isEnabled());
+  EXPECT_FALSE(bodyOf(line[1])->isEnabled());
+  EXPECT_TRUE(bodyOf(line[2])->isEnabled());
+  EXPECT_FLOAT_EQ(barOf(line[2]), 100);
+  EXPECT_EQ(layer->killCount, 2);
+}
+
 // --- loose props --------------------------------------------------------------------------
 
 struct PropRow {
