@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/message_box.h"
+#include "game/menus/progress_files.h"
 #include "game/platform/bridge.h"
 
 namespace zorvane {
@@ -76,6 +77,19 @@ void EventLog::observe() {
   messageObserver_ = eng::addMessageBoxObserver([this](const eng::MessageBoxCall& box) {
     write("message", {{"title", box.title}, {"text", box.text}});
   });
+  // The name is the file's own name within the writable folder.
+  fileObserver_ = progress::addFileObserver([this](const progress::FileEvent& e) {
+    const std::string_view path = e.path;
+    const size_t slash = path.find_last_of('/');
+    const std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    nlohmann::json fields = {{"kind", progress::fileEventName(e.kind)}, {"name", name}};
+    if (e.kind == progress::FileEvent::Kind::Write)
+      fields["text"] = std::string(e.text);
+    else
+      fields["value"] = e.value;
+    fields["ok"] = e.found;
+    write("file", std::move(fields));
+  });
 }
 
 void EventLog::stopObserving() {
@@ -85,7 +99,8 @@ void EventLog::stopObserving() {
   setBridgeObserver({});
   if (soundObserver_) eng::SoundEngine::get().removeObserver(soundObserver_);
   if (messageObserver_) eng::removeMessageBoxObserver(messageObserver_);
-  soundObserver_ = messageObserver_ = 0;
+  if (fileObserver_) progress::removeFileObserver(fileObserver_);
+  soundObserver_ = messageObserver_ = fileObserver_ = 0;
 }
 
 }  // namespace zorvane

@@ -21,7 +21,8 @@ class EventLog {
   EventLog& operator=(const EventLog&) = delete;
 
   // Opens the log ("-" is standard output) and starts observing the debug
-  // lines, scene changes, bridge calls, sounds and message boxes. False with a message on failure.
+  // lines, scene changes, bridge calls, sounds, message boxes and progress
+  // files. False with a message on failure.
   bool open(const std::string& path, std::string& error);
   // Stops observing and closes the file.
   void close();
@@ -39,6 +40,7 @@ class EventLog {
   int debugObserver_ = 0;  // observer ids; 0 while not observing
   int soundObserver_ = 0;
   int messageObserver_ = 0;
+  int fileObserver_ = 0;
 };
 
 }  // namespace zorvane
