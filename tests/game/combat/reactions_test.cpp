@@ -339,7 +339,7 @@ TEST_F(ReactionsTest, StrikeBoxIsPlacedOnTheTargetsSide) {
 
 TEST_F(ReactionsTest, RunnerWithoutATargetOpensNoWindow) {
   RunnerSprite* r = addRunner(true, {800, 300});
-  layer->makeFighterLost(p1);  // the runner chases "101", which is gone now
+  p1->setTag(node::kPlayer1Defeated);  // the runner chases "101", beaten now
   layer->makeBanditHit(r);
   for (int i = 0; i < frameOf(durationOf("banditHit")); ++i) {
     steps(1);
