@@ -174,7 +174,7 @@ void chooseQuarry(const EndlessFightScene& layer, eng::Node& runner, int& picks)
 // the first free partner slot, so a partner never takes over another's
 // record (and bars) when the depth order has moved it ahead in child order.
 // The opponent's slot is never a partner's.
-DataSet& slotFor(const std::string& name, int partnerCount) {
+size_t slotFor(const std::string& name, int partnerCount) {
   constexpr size_t kNone = kOpponentSlot;
   size_t chosen = kNone;
   for (size_t i = 0; i < kOpponentSlot && chosen == kNone; ++i)
@@ -183,13 +183,7 @@ DataSet& slotFor(const std::string& name, int partnerCount) {
     if (!dataSet[i] || dataSet[i]->name.empty()) chosen = i;
   if (chosen == kNone) chosen = std::min(static_cast<size_t>(partnerCount), kOpponentSlot - 1);
   if (!dataSet[chosen]) dataSet[chosen] = makeFreshDataSet();
-  return *dataSet[chosen];
-}
-
-size_t slotIndex(const DataSet& record) {
-  for (size_t i = 0; i < kSlotCount; ++i)
-    if (dataSet[i].get() == &record) return i;
-  return kSlotCount;
+  return chosen;
 }
 
 // Pairs a partner with its record and its nearest enemy. The record always
@@ -197,8 +191,8 @@ size_t slotIndex(const DataSet& record) {
 // damage it takes find it even when no enemy is on the board; only the
 // target waits for one.
 void pairPartner(const EndlessFightScene& layer, eng::Node& partner, int partnerCount) {
-  DataSet& record = slotFor(partner.getName(), partnerCount);
-  const int slot = static_cast<int>(slotIndex(record));
+  const int slot = static_cast<int>(slotFor(partner.getName(), partnerCount));
+  DataSet& record = *dataSet[static_cast<size_t>(slot)];
   record.nodeTag = partner.getTag();
   record.name = partner.getName();
   float best = kFarAway;
