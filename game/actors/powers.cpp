@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/actions.h"
