@@ -164,8 +164,8 @@ bool inReach(const moves::Place& r, const moves::Place& t) {
   return r.pos.distance(t.pos) <= 0.5f * r.box.width + 0.5f * t.box.width;
 }
 
-// The sideways direction of a running step towards the target: +1, -1, or 0
-// when the two overlap and the runner already stands at the target's height.
+// Which way a running step goes: dirX +1 or -1, or 0 (no step) when the two
+// overlap sideways and the runner's feet are level with the target's lower half.
 struct RunChoice {
   float dirX;
   float dirY;

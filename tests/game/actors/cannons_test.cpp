@@ -5,6 +5,7 @@
 // a test puts it) and the drums removed, so nothing else meets a ball.
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "../fight/fight_fixture.h"
@@ -182,6 +183,9 @@ struct FlightCase {
   float distanceInWidths;  // from the cannon to the aim point
   double seconds;
 };
+void PrintTo(const FlightCase& c, std::ostream* os) {
+  *os << c.distanceInWidths << " widths";
+}
 
 class CannonFlightTest : public CannonsTest, public ::testing::WithParamInterface<FlightCase> {};
 

@@ -6,6 +6,7 @@
 // only at what this code decides: flags, nodes, bodies and movements.
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "../fight/fight_fixture.h"
@@ -78,6 +79,9 @@ struct QuotaCase {
   int stage;
   int spawned;  // level x 8 + stage x 3, plus the last one at the quota itself
 };
+void PrintTo(const QuotaCase& c, std::ostream* os) {
+  *os << "level " << c.level << " stage " << c.stage;
+}
 
 class RunnerQuotaTest : public RunnersTest, public ::testing::WithParamInterface<QuotaCase> {};
 
@@ -125,6 +129,9 @@ struct SideCase {
   int level;
   bool behindSeen;  // some runners come from behind the player
 };
+void PrintTo(const SideCase& c, std::ostream* os) {
+  *os << "level " << c.level;
+}
 
 class RunnerSpawnSideTest : public RunnersTest, public ::testing::WithParamInterface<SideCase> {};
 
@@ -177,6 +184,9 @@ struct BuildCase {
   eng::Vec2 shadowAt;  // x: share of content width, y: multiple of the shadow's height
   eng::Vec2 barAt;     // shares of content size
 };
+void PrintTo(const BuildCase& c, std::ostream* os) {
+  *os << (c.kind == 0 ? "cop" : "bandit");
+}
 
 class RunnerBuildTest : public RunnersTest, public ::testing::WithParamInterface<BuildCase> {};
 
@@ -251,6 +261,9 @@ struct ReachCase {
   bool gameOver;
   RunnerState expected;
 };
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << (c.kind == 0 ? "cop" : "bandit") << " k " << c.k << (c.gameOver ? " game over" : "");
+}
 
 class RunnerReachTest : public RunnersTest, public ::testing::WithParamInterface<ReachCase> {};
 
@@ -334,6 +347,9 @@ struct OddsCase {
   int level;
   int n;  // a throw in 1 of n + 1 brain calls out of reach; 0 never
 };
+void PrintTo(const OddsCase& c, std::ostream* os) {
+  *os << "stage " << c.stage << " level " << c.level;
+}
 
 class BanditThrowOddsTest : public RunnersTest, public ::testing::WithParamInterface<OddsCase> {};
 
@@ -372,6 +388,9 @@ struct RunCase {
   bool steps;
   bool flipped;  // faces right
 };
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class RunnerRunChoiceTest : public RunnersTest, public ::testing::WithParamInterface<RunCase> {};
 
@@ -410,6 +429,9 @@ struct StepCase {
   eng::Vec2 targetAt;
   int draw;  // 0 flat, 1..5 slanted
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class RunnerStepTest : public RunnersTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -497,6 +519,9 @@ struct ThrowCase {
   float startShareOfWidth;  // of the bandit's box, added to its x
   float travel;             // in visible widths
 };
+void PrintTo(const ThrowCase& c, std::ostream* os) {
+  *os << (c.facingRight ? "facing right" : "facing left");
+}
 
 class BanditThrowTest : public RunnersTest, public ::testing::WithParamInterface<ThrowCase> {};
 
