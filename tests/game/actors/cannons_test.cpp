@@ -3,6 +3,9 @@
 // distance to the aim point, the landing spread, and no firing once the game
 // is over. The fight layer's timers are stopped (so the aim point stays where
 // a test puts it) and the drums removed, so nothing else meets a ball.
+#include <chipmunk/chipmunk.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ostream>
@@ -15,6 +18,18 @@
 
 namespace zorvane::testing {
 namespace {
+
+float radiusOf(const eng::PhysicsBody* body) {
+  return body && !body->getShapes().empty()
+             ? float(cpCircleShapeGetRadius(body->getShapes()[0]->handle()))
+             : 0;
+}
+// Width and height of a box body's first shape.
+eng::Size boxSizeOf(const eng::PhysicsBody* body) {
+  if (!body || body->getShapes().empty()) return {};
+  const cpBB bb = cpShapeCacheBB(body->getShapes()[0]->handle());
+  return {float(bb.r - bb.l), float(bb.t - bb.b)};
+}
 
 class CannonsTest : public FightFixture {
  protected:
@@ -90,6 +105,9 @@ TEST_P(CannonPlaceTest, StandsAheadWithinTheLevelWithFuseAndStaticBody) {
     EXPECT_EQ(body->getCollisionBitmask(), kAllBits);
     EXPECT_EQ(body->getCategoryBitmask(), kAllBits);
     EXPECT_EQ(body->getContactTestBitmask(), kAllBits);
+    const eng::Size box = c->getBoundingBox().size;
+    EXPECT_NEAR(boxSizeOf(body).width, 0.9f * box.width, 1e-3);
+    EXPECT_NEAR(boxSizeOf(body).height, 0.5f * box.height, 1e-3);
   }
 }
 
@@ -158,6 +176,7 @@ TEST_F(CannonsTest, ABallLeavesTheMuzzleWithItsTrailAndASleepingBody) {
   EXPECT_FALSE(body->isGravityEnabled());
   EXPECT_EQ(body->getCollisionBitmask(), kNoBits);
   EXPECT_EQ(body->getContactTestBitmask(), kAllBits);
+  EXPECT_FLOAT_EQ(radiusOf(body), 0.25f * b.width);
   // It cannot hurt anything for the first 1.5 s of its flight.
   runSeconds(1.5 - 1.0 / 60);
   EXPECT_FALSE(body->isEnabled());

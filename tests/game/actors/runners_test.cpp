@@ -4,6 +4,9 @@
 // layer's timers are stopped so each test drives the members itself; other
 // engineers' reactions may run when the brain calls them, so the tests look
 // only at what this code decides: flags, nodes, bodies and movements.
+#include <chipmunk/chipmunk.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ostream>
@@ -19,6 +22,26 @@
 
 namespace zorvane::testing {
 namespace {
+
+// The extent of a body's first shape (a box), as built.
+eng::Size boxSizeOf(const eng::PhysicsBody* body) {
+  if (!body || body->getShapes().empty()) return {};
+  const cpShape* shape = body->getShapes()[0]->handle();
+  float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+  for (int i = 0; i < cpPolyShapeGetCount(shape); ++i) {
+    const cpVect v = cpPolyShapeGetVert(shape, i);
+    lo[0] = std::min(lo[0], float(v.x));
+    hi[0] = std::max(hi[0], float(v.x));
+    lo[1] = std::min(lo[1], float(v.y));
+    hi[1] = std::max(hi[1], float(v.y));
+  }
+  return {hi[0] - lo[0], hi[1] - lo[1]};
+}
+float radiusOf(const eng::PhysicsBody* body) {
+  return body && !body->getShapes().empty()
+             ? float(cpCircleShapeGetRadius(body->getShapes()[0]->handle()))
+             : 0;
+}
 
 class RunnersTest : public FightFixture {
  protected:
@@ -213,6 +236,10 @@ TEST_P(RunnerBuildTest, SpriteBodyShadowBarAndStrikeBox) {
   EXPECT_EQ(body->getCollisionBitmask(), kAllBits);
   EXPECT_EQ(body->getCategoryBitmask(), kAllBits);
   EXPECT_EQ(body->getContactTestBitmask(), kAllBits);
+  const eng::Size rb = r->getBoundingBox().size;
+  EXPECT_NEAR(boxSizeOf(body).width, 0.7f * rb.width, 1e-3);
+  EXPECT_NEAR(boxSizeOf(body).height, 0.8f * rb.height, 1e-3);
+  EXPECT_FLOAT_EQ(float(cpShapeGetElasticity(body->getShapes()[0]->handle())), 0);
 
   eng::Node* shadow = r->getChildByTag(c.shadowTag);
   ASSERT_NE(shadow, nullptr);
@@ -246,6 +273,7 @@ TEST_P(RunnerBuildTest, SpriteBodyShadowBarAndStrikeBox) {
   EXPECT_EQ(strike->getCollisionBitmask(), kNoBits);
   EXPECT_FALSE(strike->isGravityEnabled());
   EXPECT_FLOAT_EQ(strike->getMass(), 100);
+  EXPECT_NEAR(boxSizeOf(strike).width, box->getBoundingBox().size.width * r->getScaleX(), 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -558,6 +586,8 @@ TEST_P(BanditThrowTest, ADarkBallFliesAcrossTheStreetAndLeaves) {
   EXPECT_EQ(body->getContactTestBitmask(), kAllBits);
   EXPECT_FALSE(body->isGravityEnabled());
   EXPECT_FLOAT_EQ(body->getMass(), 5);
+  // The emitter itself has no size: the ball is as wide as the particles it draws.
+  EXPECT_FLOAT_EQ(radiusOf(body), emitter->getDefinition().startSize * ball->getScaleX() / 2);
 
   eng::Ref<eng::Node> held = ball;
   p1->setPosition(-100000, 0);  // nothing in its way
