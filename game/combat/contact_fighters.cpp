@@ -91,14 +91,6 @@ void damageFighter(EndlessFightScene& layer, eng::Node* fighter, float amount, H
   }
 }
 
-// A strike box's blow: 5 off the fighter, blood at the box on its attacker.
-void strikeFighter(EndlessFightScene& layer, const End& fighter, const End& box) {
-  damageFighter(layer, fighter.node, 5, Hit::Strike);
-  eng::Node* attacker = box.node->getParent();
-  if (!attacker) return;
-  addBloodBurst(attacker, box.node->getPosition(), attacker->getContentSize().height * 0.5f / 100);
-}
-
 // A fire on a fighter for a short while (a cannon ball's or a burning power's).
 void burnFighter(eng::Node* fighter, float seconds) {
   removeAfter(addFire(fighter), seconds);
@@ -127,12 +119,13 @@ void defeatVillain(EndlessFightScene& layer, const End& villain) {
 
 }  // namespace
 
-void villainStrikesFighter(EndlessFightScene& layer, const End& fighter, const End& box) {
-  strikeFighter(layer, fighter, box);
-}
-
-void runnerStrikesFighter(EndlessFightScene& layer, const End& fighter, const End& box) {
-  strikeFighter(layer, fighter, box);
+// The villain's and the runners' boxes alike: 5 off the fighter, blood at the
+// box on its attacker (also when the fighter is nobody known).
+void strikeOnFighter(EndlessFightScene& layer, const End& fighter, const End& box) {
+  damageFighter(layer, fighter.node, 5, Hit::Strike);
+  eng::Node* attacker = box.node->getParent();
+  if (!attacker) return;
+  addBloodBurst(attacker, box.node->getPosition(), attacker->getContentSize().height * 0.5f / 100);
 }
 
 void enemyPowerOnFighter(EndlessFightScene& layer, const End& fighter, const End& power) {

@@ -26,8 +26,8 @@ struct End {
 };
 
 // --- rules whose victim is a fighter (contact_fighters.cpp) ---------------------------
-void villainStrikesFighter(EndlessFightScene& layer, const End& fighter, const End& box);
-void runnerStrikesFighter(EndlessFightScene& layer, const End& fighter, const End& box);
+// A strike box of the villain (302, 502) or of a runner (7689).
+void strikeOnFighter(EndlessFightScene& layer, const End& fighter, const End& box);
 void enemyPowerOnFighter(EndlessFightScene& layer, const End& fighter, const End& power);
 void powerOnVillain(EndlessFightScene& layer, const End& power, const End& villain);
 void strikeOnVillain(EndlessFightScene& layer, const End& box, const End& villain);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "contacts_fixture.h"
+#include "engine/media/animation_cache.h"
 
 namespace zorvane::testing {
 namespace {
@@ -303,7 +304,22 @@ struct WearRow {
   std::vector<float> bars;  // after each hit that leaves it standing
 };
 
-class RunnerStrike : public ContactsFixture, public ::testing::WithParamInterface<WearRow> {};
+class RunnerStrike : public ContactsFixture, public ::testing::WithParamInterface<WearRow> {
+ protected:
+  // Which frame of the animation cached under `key` the runner shows; -1 none.
+  static int frameShown(const eng::Node* runner, const char* key) {
+    const auto* sprite = dynamic_cast<const eng::Sprite*>(runner);
+    const eng::Animation* a = eng::AnimationCache::get().getAnimation(key);
+    if (!sprite || !a) return -1;
+    const eng::Ref<eng::RefCounted> shown = sprite->getAnimationFrame();
+    for (size_t i = 0; i < a->getFrames().size(); ++i)
+      if (a->getFrames()[i].get() == shown.get()) return static_cast<int>(i);
+    return -1;
+  }
+  static bool showsFrameOf(const eng::Node* runner, const char* key) {
+    return frameShown(runner, key) >= 0;
+  }
+};
 
 TEST_P(RunnerStrike, BarWearsDownAndTheNextHitDefeats) {
   const WearRow& row = GetParam();
@@ -314,14 +330,20 @@ TEST_P(RunnerStrike, BarWearsDownAndTheNextHitDefeats) {
     runSeconds(2 * kFrame);
     EXPECT_FLOAT_EQ(barOf(runner), expected);
     EXPECT_TRUE(bodyOf(runner)->isEnabled());
+    EXPECT_TRUE(showsFrameOf(runner, row.cop ? "copGotHit" : "banditGotHit"));
+    EXPECT_FALSE(showsFrameOf(runner, row.cop ? "banditGotHit" : "copGotHit"));
   }
   EXPECT_EQ(layer->killCount, 0);
   touch(runner, box);
   EXPECT_FALSE(bodyOf(runner)->isEnabled());
+  // Only the fall and its animation are left: the knock-back was stopped.
+  EXPECT_EQ(runner->getNumberOfRunningActions(), 2u);
+  runSeconds(0.2);  // past the first frame, which the got-hit picture shares
+  EXPECT_EQ(frameShown(runner, row.cop ? "copGotDead" : "banditGotDead"), 1);
   EXPECT_EQ(layer->killCount, 1);
   touch(box, runner);  // a falling runner takes no more hits
   EXPECT_EQ(layer->killCount, 1);
-  runSeconds(2.9);
+  runSeconds(2.7);
   EXPECT_FALSE(isGone(runner));
   runSeconds(0.2);
   EXPECT_TRUE(isGone(runner));
