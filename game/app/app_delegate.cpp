@@ -4,6 +4,7 @@
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "game/app/game_state.h"
+#include "game/app/logo_video.h"
 #include "game/fight/endless_fight_scene.h"
 
 namespace zorvane {
@@ -26,8 +27,12 @@ TeamList teamFor(const RunOptions& options) {
 }  // namespace
 
 void startFirstScene(const RunOptions& options) {
+  if (!options.fight) {
+    // The normal start: the studio splash, which leads on to the main menu.
+    eng::Director::get().runWithScene(Logovideo::scene().get());
+    return;
+  }
   const TeamList team = teamFor(options);
-  // Until the splash and menu scenes exist, every start opens the fight.
   auto scene = EndlessFightScene::scene(team.data(), options.opponent.c_str(), options.difficulty,
                                         1, 0, 0, options.stage, options.mode);
   eng::Director::get().runWithScene(scene.get());

@@ -3,6 +3,7 @@
 
 #include "engine/core/director.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/menus/menu_scene.h"
 
 namespace zorvane {
 namespace {
@@ -14,11 +15,16 @@ void fadeTo(const eng::Ref<eng::Scene>& scene) {
 }  // namespace
 
 void openMainMenu() {
-  const char* pick = findFighter(fighterNameEndless) ? findFighter(fighterNameEndless)->id : "ryu";
-  const TeamList team = *onePlayerTeam(pick);
-  const int difficulty =
-      difficultyLevelEndless >= 1 && difficultyLevelEndless <= 4 ? difficultyLevelEndless : 1;
-  fadeTo(EndlessFightScene::scene(team.data(), "ryu", difficulty, 1, 0, 0, 1, 2));
+  fadeTo(MenuScene::scene());
+}
+
+void openFighterSelection(int mode) {
+  // Until the fighter selection exists: a stage-1 fight of the first fighter in that mode.
+  if (mode == 3 && !player2[0]) copyName(player2, "girl");
+  const TeamList team = mode == 3 ? twoPlayerTeam("ryu") : *onePlayerTeam("ryu");
+  eng::Director::get().replaceScene(
+      EndlessFightScene::scene(team.data(), "ryu", 1, 1, 0, 0, 1, mode).get(),
+      kFighterSelectionFadeSeconds);
 }
 
 void openVersusScreen(const SceneArgs& args) {

@@ -173,7 +173,8 @@ TEST_F(Pause, GiveUpCountsOnlyOnRelease) {
   EXPECT_EQ(currentFightLayer, old);
   hud().onButtonGiveUpReleased(nullptr, eng::TouchEventType::Ended);
   runSeconds(1);
-  EXPECT_NE(currentFightLayer, old);
+  ASSERT_NE(eng::Director::get().getRunningScene(), nullptr);
+  EXPECT_EQ(eng::Director::get().getRunningScene()->getName(), "MenuScene");
 }
 
 }  // namespace

@@ -1,0 +1,296 @@
+// The main menu: its build steps, the rating request, the kill total, every
+// button and key, the help picture and the share text.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/media/label.h"
+#include "engine/media/particle_system.h"
+#include "engine/ui/menu.h"
+#include "game/menus/menu_scene.h"
+#include "title_screens_fixture.h"
+
+namespace zorvane::testing {
+namespace {
+
+// Item order in the menu.
+enum Button { kStart, kTwoPlayers, kOtherProduct, kVideo, kFund, kRate, kShare, kHelp, kQuit };
+
+class MainMenu : public TitleScreensFixture {
+ protected:
+  MenuScene* open() {
+    scene = MenuScene::scene();
+    eng::Director::get().runWithScene(scene.get());
+    return static_cast<MenuScene*>(scene->getChildren()[0].get());
+  }
+  static eng::Menu* buttonsOf(MenuScene* menu) {
+    for (const auto& c : menu->getChildren())
+      if (auto* m = dynamic_cast<eng::Menu*>(c.get())) return m;
+    return nullptr;
+  }
+  static eng::MenuItem* button(MenuScene* menu, Button which) {
+    return static_cast<eng::MenuItem*>(buttonsOf(menu)->getChildren()[which].get());
+  }
+  eng::Ref<eng::Scene> scene;
+};
+
+TEST_F(MainMenu, BuildingStopsEffectsPlaysItsSoundAndShowsTheAd) {
+  open();
+  auto& sound = eng::SoundEngine::get();
+  const auto& calls = sound.getCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().kind, eng::SoundCall::Kind::StopAllEffects);
+  EXPECT_FLOAT_EQ(sound.getBackgroundMusicVolume(), 0.8f);
+  EXPECT_EQ(soundCount(eng::SoundCall::Kind::PlayEffect, "sounds/repo1.mp3"), 1);
+  EXPECT_EQ(soundCount(eng::SoundCall::Kind::StopMusic), 0);
+  EXPECT_EQ(bridgeCalls, (std::vector<BridgeCall>{{"showAd", "abc"}}));
+}
+
+// The request shows unless the flag file holds 1; the flag is then 1 always.
+TEST_F(MainMenu, RatingRequestShowsUntilTheFlagFileSaysOne) {
+  struct Row {
+    const char* flag;  // null: no file
+    bool asked;
+  };
+  const Row rows[] = {{nullptr, true}, {"1", false}, {"0", true}, {"2", true}, {"x", true}};
+  for (const Row& row : rows) {
+    std::filesystem::remove(dataDir + "\\msg.txt");
+    if (row.flag) writeProgress("\\msg.txt", row.flag);
+    eng::clearMessageBoxCalls();
+    open();
+    const auto& boxes = eng::getMessageBoxCalls();
+    ASSERT_EQ(boxes.size(), row.asked ? 1u : 0u) << (row.flag ? row.flag : "none");
+    if (row.asked) {
+      EXPECT_EQ(boxes[0].title, "Zorvane Game Request");
+      EXPECT_EQ(boxes[0].text,
+                "Please help us grow this game. Please take a few moment to go back to App Store "
+                "and give your review to this game. Thank You friends.");
+    }
+    EXPECT_EQ(readProgress("\\msg.txt"), "1");
+    eng::Director::get().reset();
+  }
+  // A second visit after a missing file asks no more.
+  eng::clearMessageBoxCalls();
+  open();
+  EXPECT_TRUE(eng::getMessageBoxCalls().empty());
+}
+
+TEST_F(MainMenu, KillTotalSlidesInFromTheRightEdge) {
+  struct Row {
+    const char* file;  // null: no file
+    const char* text;
+  };
+  for (const Row& row : {Row{nullptr, "Power: 0"}, Row{"37", "Power: 37"}}) {
+    if (row.file) writeProgress("\\killcount.txt", row.file);
+    MenuScene* menu = open();
+    auto* label = dynamic_cast<eng::Label*>(menu->getChildByTag(mainmenu::kKillLabelTag));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), row.text);
+    EXPECT_EQ(label->getLocalZOrder(), 2);
+    EXPECT_FLOAT_EQ(label->getScaleX(), kH / 500);
+    const float w = label->getBoundingBox().size.width;
+    EXPECT_NEAR(label->getPositionX(), kW + w, 0.01f);
+    runSeconds(1);
+    EXPECT_NEAR(label->getPositionX(), kW - w / 2, 0.01f);
+    EXPECT_NEAR(label->getPositionY(), 0.5f * kH, 0.01f);
+    eng::Director::get().reset();
+  }
+}
+
+TEST_F(MainMenu, ButtonsAreSizedAndPlacedInOneMenu) {
+  MenuScene* menu = open();
+  eng::Menu* buttons = buttonsOf(menu);
+  ASSERT_NE(buttons, nullptr);
+  EXPECT_EQ(buttons->getLocalZOrder(), mainmenu::kMenuZ);
+  ASSERT_EQ(buttons->getChildrenCount(), 9u);
+  struct Row {
+    Button which;
+    float w, h;  // box, in visible heights
+    float x, y;  // centre, in pixels of the 1280 x 720 screen
+  };
+  const float H = kH;
+  const Row rows[] = {
+      {kStart, 0.5f, 0.25f, kW / 2, 0.8f * H},
+      {kTwoPlayers, 0.5f, 0.25f, kW / 2, 0.63f * H},
+      {kOtherProduct, 0.25f, 0.25f, kW - 0.125f * H, 0.65f * 0.25f * H},
+      {kVideo, 0.1f, 0.1f, kW - 0.065f * H, 0.8f * H - 0.05f * H},
+      {kFund, 0.3f, 0.15f, kW / 2, 0.44f * H},
+      {kRate, 0.3f, 0.15f, kW / 2, 0.25f * H},
+      {kHelp, 0.15f, 0.15f, 0.65f * 0.15f * H, 0.15f * H / 1.5f},
+      {kQuit, 0.06f, 0.06f, 0.03f * H, H - 0.03f * H},
+  };
+  for (const Row& row : rows) {
+    const eng::MenuItem* item = button(menu, row.which);
+    EXPECT_NEAR(item->getBoundingBox().size.width, row.w * H, 0.01f) << row.which;
+    EXPECT_NEAR(item->getBoundingBox().size.height, row.h * H, 0.01f) << row.which;
+    EXPECT_NEAR(item->getPositionX(), row.x, 0.01f) << row.which;
+    EXPECT_NEAR(item->getPositionY(), row.y, 0.01f) << row.which;
+  }
+  EXPECT_FLOAT_EQ(button(menu, kShare)->getScaleX(), kH / 500);
+
+  // Pulsing buttons shrink by H/1000 over 0.4 s and are back 0.5 s later.
+  const float startScale = button(menu, kStart)->getScaleX();
+  const float stillScale = button(menu, kOtherProduct)->getScaleX();
+  runSeconds(0.4);
+  EXPECT_NEAR(button(menu, kStart)->getScaleX(), startScale * kH / 1000, 1e-4f);
+  EXPECT_FLOAT_EQ(button(menu, kOtherProduct)->getScaleX(), stillScale) << "does not pulse";
+  runSeconds(0.5);
+  EXPECT_NEAR(button(menu, kStart)->getScaleX(), startScale, 1e-4f);
+}
+
+TEST_F(MainMenu, SparklesSitOnTheirButtons) {
+  MenuScene* menu = open();
+  struct Row {
+    Button which;
+    float x, y;  // fractions of the button's content size
+  };
+  const Row rows[] = {{kStart, 1, 0.5f},  {kVideo, -0.2f, 0.5f}, {kFund, 0.5f, 0.5f},
+                      {kRate, 1, 0.5f},   {kShare, -0.2f, 0.5f}, {kHelp, 0.5f, 1.2f},
+                      {kQuit, 0.5f, 1.2f}};
+  for (const Row& row : rows) {
+    const eng::MenuItem* item = button(menu, row.which);
+    const eng::ParticleSystem* emitter = nullptr;
+    for (const auto& c : item->getChildren())
+      if (auto* p = dynamic_cast<eng::ParticleSystem*>(c.get())) emitter = p;
+    ASSERT_NE(emitter, nullptr) << row.which;
+    const eng::Size content = item->getContentSize();
+    EXPECT_EQ(emitter->getLocalZOrder(), 1);
+    EXPECT_NEAR(emitter->getScaleX(), 0.006f * content.height, 1e-5f) << row.which;
+    EXPECT_NEAR(emitter->getPositionX(), row.x * content.width, 0.01f) << row.which;
+    EXPECT_NEAR(emitter->getPositionY(), row.y * content.height, 0.01f) << row.which;
+  }
+  for (const auto& c : button(menu, kOtherProduct)->getChildren())
+    EXPECT_EQ(dynamic_cast<eng::ParticleSystem*>(c.get()), nullptr);
+}
+
+TEST_F(MainMenu, RequestButtonsCallTheBridge) {
+  struct Row {
+    Button which;
+    std::vector<BridgeCall> calls;
+  };
+  const Row rows[] = {
+      {kVideo, {{"openURL", mainmenu::kVideoAddress}, {"displayAd", "abc"}}},
+      {kFund, {{"fundNow", "abc"}}},
+      {kRate, {{"rateNow", "abc"}}},
+      {kOtherProduct, {{"openListingsURL", "com.Vantori.Skidrune"}}},
+      {kShare, {{"share", progressShareText()}}},
+  };
+  MenuScene* menu = open();
+  for (const Row& row : rows) {
+    bridgeCalls.clear();
+    button(menu, row.which)->activate();
+    EXPECT_EQ(bridgeCalls, row.calls) << row.which;
+  }
+  EXPECT_EQ(runningSceneName(), "MenuScene");
+  EXPECT_FALSE(eng::Director::get().isEndRequested());
+}
+
+// Both start buttons and both start keys leave the same way, once.
+TEST_F(MainMenu, StartingLeavesOnceThroughAShortFade) {
+  struct Row {
+    const char* name;
+    std::function<void(MenuScene*)> press;
+  };
+  const Row rows[] = {
+      {"start button", [](MenuScene* m) { button(m, kStart)->activate(); }},
+      {"two-players button", [](MenuScene* m) { button(m, kTwoPlayers)->activate(); }},
+      {"space", [](MenuScene*) { pressKey(eng::KeyCode::Space); }},
+      {"A", [](MenuScene*) { pressKey(eng::KeyCode::A); }},
+  };
+  for (const Row& row : rows) {
+    MenuScene* menu = open();
+    const eng::Ref<MenuScene> keep(menu);
+    eng::SoundEngine::get().clearCalls();
+    const eng::Vec2 startAt = button(menu, kStart)->getPosition();
+    row.press(menu);
+    steps(1);
+    // A second press, by touch and by key, finds no menu.
+    tap(startAt);
+    pressKey(eng::KeyCode::Space);
+    steps(1);
+    EXPECT_EQ(menu->getParent(), nullptr) << row.name;
+    EXPECT_EQ(menu->getChildrenCount(), 0u) << row.name;
+    EXPECT_EQ(soundCount(eng::SoundCall::Kind::PlayEffect, "sounds/repo2.mp3"), 1) << row.name;
+    EXPECT_TRUE(eng::Director::get().isFading()) << row.name;
+    runSeconds(0.15);
+    EXPECT_NE(runningSceneName(), "MenuScene") << row.name;
+    runSeconds(0.15);
+    EXPECT_FALSE(eng::Director::get().isFading()) << row.name;
+    releaseKey(eng::KeyCode::Space);
+    releaseKey(eng::KeyCode::A);
+    eng::Director::get().reset();
+    eng::InputDispatcher::get().reset();
+  }
+}
+
+TEST_F(MainMenu, KeysFundAndBackEndsTheApp) {
+  MenuScene* menu = open();
+  pressKey(eng::letterKey('F'));
+  steps(1);
+  EXPECT_EQ(bridgeCalls.back(), (BridgeCall{"fundNow", "abc"}));
+  // Back counts on release, even with the help picture up.
+  menu->questionDisplay(menu);
+  bridgeCalls.clear();
+  pressKey(eng::KeyCode::Escape);
+  steps(1);
+  EXPECT_FALSE(eng::Director::get().isEndRequested());
+  releaseKey(eng::KeyCode::Escape);
+  steps(1);
+  EXPECT_EQ(bridgeCalls,
+            (std::vector<BridgeCall>{{"openURL", mainmenu::kVideoAddress}, {"displayAd", "abc"}}));
+  EXPECT_TRUE(eng::Director::get().isEndRequested());
+}
+
+TEST_F(MainMenu, QuitButtonEndsTheApp) {
+  MenuScene* menu = open();
+  button(menu, kQuit)->activate();
+  EXPECT_TRUE(eng::Director::get().isEndRequested());
+  EXPECT_EQ(bridgeCalls, (std::vector<BridgeCall>{{"showAd", "abc"}})) << "only the build's";
+}
+
+// While the help picture is up only its close button answers touches.
+TEST_F(MainMenu, HelpPictureOpensAndClosesOverTheMenu) {
+  MenuScene* menu = open();
+  eng::Node* help = menu->getChildByTag(mainmenu::kQuestionLayerTag);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help, menu->questionLayer);
+  EXPECT_EQ(help->getLocalZOrder(), 50);
+  EXPECT_FALSE(help->isVisible());
+  const eng::Vec2 helpAt = button(menu, kHelp)->getPosition();
+  const eng::Vec2 startAt = button(menu, kStart)->getPosition();
+  const eng::Vec2 rateAt = button(menu, kRate)->getPosition();
+
+  tap(helpAt);
+  steps(1);
+  EXPECT_TRUE(help->isVisible());
+  bridgeCalls.clear();
+  tap(startAt);
+  tap(rateAt);
+  steps(1);
+  EXPECT_TRUE(bridgeCalls.empty());
+  EXPECT_EQ(menu->getParent(), scene.get());
+  tap(helpAt);  // the close button sits where the help button is
+  steps(1);
+  EXPECT_FALSE(help->isVisible());
+  tap(rateAt);
+  steps(1);
+  EXPECT_EQ(bridgeCalls, (std::vector<BridgeCall>{{"rateNow", "abc"}}));
+}
+
+TEST_F(MainMenu, ShareTextHoldsSixStagesAndTheKillTotal) {
+  const std::string tail = std::string(" \n Android- ") + mainmenu::kAndroidStorePage +
+                           " .\n IOS- " + mainmenu::kOtherStorePage;
+  EXPECT_EQ(progressShareText(),
+            "My Progress:\n Stage 1: 0. \nStage 2: 0. \nStage 3: 0.\n Stage 4: 0. \nStage 5: 0. "
+            "\nStage 6: 0. \n Total Score : 0" +
+                tail);
+  for (int stage = 1; stage <= 7; ++stage)
+    writeProgress("\\stage" + std::to_string(stage) + ".txt", std::to_string(stage * 11));
+  writeProgress("\\killcount.txt", "123456");
+  EXPECT_EQ(progressShareText(),
+            "My Progress:\n Stage 1: 11. \nStage 2: 22. \nStage 3: 33.\n Stage 4: 44. \nStage 5: "
+            "55. \nStage 6: 66. \n Total Score : 123456" +
+                tail);
+}
+
+}  // namespace
+}  // namespace zorvane::testing
