@@ -1,0 +1,68 @@
+// selection_helpers.h: what the fighter selection, the stage selection and
+// the versus screen share: the visible screen measures, the hand-off
+// parameter list read from a team pointer, sizing, the bitmap-font ticker
+// and flashing titles, particle effects attached to a picture, the locks
+// read from the progress files and the day of the month the first-visit
+// record is kept by. Main thread only.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/action.h"
+#include "engine/core/node.h"
+#include "engine/media/label.h"
+#include "game/app/game_state.h"
+
+namespace zorvane::menus {
+
+// The visible size (W x H) and origin (ox, oy) of the screen.
+struct Screen {
+  float W, H, ox, oy;
+};
+Screen screen();
+
+inline constexpr const char* kTickerFont = "fonts/bitmapFontChinese.fnt";
+inline constexpr const char* kTitleFont = "fonts/bitmapFontTest3.fnt";
+inline constexpr int kLabelTag = 15;
+inline constexpr int kStageCount = 7;
+
+// The shared factory parameters around a team list of up to seven entries
+// ended by a null entry. The span covers the end entry when there is one, so
+// a copy made from it also ends the list and no entry of a longer, earlier
+// list survives behind it. A null team reads as an empty list.
+SceneArgs handOffArgs(const char* const* team, const char* opponent, int difficulty, int round,
+                      int fighterWins, int computerWins, int stage, int mode);
+
+// Scales the node so that its bounding box becomes width x height.
+void resizeToBox(eng::Node* node, float width, float height);
+
+// A bitmap-font label of `text` at scale `scale`.
+eng::Ref<eng::Label> makeBitmapLabel(const char* font, std::string_view text, float scale);
+// Runs for ever: move by (-4W, 0) over 20 s, jump back to `start`, twice per round.
+eng::Ref<eng::Action> tickerLoop(eng::Vec2 start, float W);
+// Runs for ever: a colour shift by (1, -255, 0) over 0.5 s, then its reverse.
+eng::Ref<eng::Action> flashLoop();
+
+// A particle effect from `plist` with the picture `texture`, added to
+// `parent` at `position` and z order `z`, scaled to `scale`.
+eng::Node* attachParticles(eng::Node* parent, const char* plist, const char* texture,
+                           eng::Vec2 position, float scale, int z);
+
+// True when the progress file of stage N - 1 records a clear (N = 2..7);
+// stage 1 is always open and numbers outside 1..7 never are.
+bool stageUnlocked(int stage);
+// "krio" is open once stage 3 was cleared or its waiting time is over.
+bool krioUnlocked();
+
+// The first-visit record in "\time.txt" for a visit on `dayOfMonth` (1..31):
+// the first visit writes the day; a later visit on another day writes 100,
+// which stays for good.
+void updateFirstVisitDay(int dayOfMonth);
+
+// The day of the month (1..31) of the local time, or of the source set here.
+using DayOfMonthSource = int (*)();
+int todayDayOfMonth();
+// Replaces the clock (tests); null goes back to the local time.
+void setDayOfMonthSource(DayOfMonthSource source);
+
+}  // namespace zorvane::menus
