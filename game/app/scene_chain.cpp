@@ -2,7 +2,8 @@
 #include "game/app/scene_chain.h"
 
 #include "engine/core/director.h"
-#include "game/fight/endless_fight_scene.h"
+#include "game/menus/choose_fighter.h"
+#include "game/menus/fight_against.h"
 #include "game/menus/menu_scene.h"
 
 namespace zorvane {
@@ -19,22 +20,18 @@ void openMainMenu() {
 }
 
 void openFighterSelection(int mode) {
-  // Until the fighter selection exists: a stage-1 fight of the first fighter in that mode.
-  if (mode == 3 && !player2[0]) copyName(player2, "girl");
-  const TeamList team = mode == 3 ? twoPlayerTeam("ryu") : *onePlayerTeam("ryu");
-  eng::Director::get().replaceScene(
-      EndlessFightScene::scene(team.data(), "ryu", 1, 1, 0, 0, 1, mode).get(),
-      kFighterSelectionFadeSeconds);
+  eng::Director::get().replaceScene(ChooseFighter::scene(mode).get(), kFighterSelectionFadeSeconds);
 }
 
 void openVersusScreen(const SceneArgs& args) {
-  // Copy the list first: the fight factory rewrites arrList, which callers pass.
+  // A list of its own that always ends: callers pass the fight's arrList,
+  // which the next fight rewrites, often without its end entry.
   TeamList team{};
   for (size_t i = 0; i < args.team.size() && i < kSlotCount; ++i) team[i] = args.team[i];
   // There is no stage after the last one: "next" there replays it.
   const int stage = args.stage < 1 ? 1 : args.stage > 7 ? 7 : args.stage;
-  fadeTo(EndlessFightScene::scene(team.data(), args.opponent, args.difficulty, args.round,
-                                  args.fighterWins, args.computerWins, stage, args.mode));
+  fadeTo(FightAgainst::scene(team.data(), args.opponent, args.difficulty, args.round,
+                             args.fighterWins, args.computerWins, stage, args.mode));
 }
 
 }  // namespace zorvane

@@ -155,8 +155,9 @@ TEST_F(Pause, WaysOutLeadToTheNextScreenWithFreshRecords) {
     hud().pauseCall(nullptr);
     row.leave(hud());
     EXPECT_FALSE(eng::Director::get().isPaused()) << row.name;
-    EXPECT_EQ(soundCalls(eng::SoundCall::Kind::StopMusic), 1) << row.name;
-    runSeconds(1);
+    // Leaving stops the music; the versus screen on the way stops it too.
+    EXPECT_GE(soundCalls(eng::SoundCall::Kind::StopMusic), 1) << row.name;
+    runSeconds(9);  // the versus screen starts the next fight after about 8.5 s
     EXPECT_NE(currentFightLayer, old) << row.name;
     EXPECT_EQ(stageNumberEndless, row.stage) << row.name;
     EXPECT_EQ(difficultyLevelEndless, 3) << row.name;
