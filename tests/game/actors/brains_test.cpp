@@ -658,7 +658,14 @@ TEST_F(PartnerBrain, DoesNothingInATwoPlayerGameOrOnceTheFightIsOver) {
 
 // --- whole fights -------------------------------------------------------------------------
 
-using BrainsInFight = FightFixture;
+class BrainsInFight : public FightFixture {
+ protected:
+  static int slotOfFirstPartner() {
+    for (size_t i = 0; i < kSlotCount; ++i)
+      if (dataSet[i]->nodeTag == node::partnerTag(0)) return static_cast<int>(i);
+    return -1;
+  }
+};
 
 TEST_F(BrainsInFight, EveryPartnerGetsItsOwnRecordAndBars) {
   EndlessFightScene* layer = startOnePlayer();
@@ -691,6 +698,20 @@ TEST_F(BrainsInFight, TheSecondPlayerIsPairedWithItsRecord) {
   EXPECT_EQ(dataSet[0]->nodeTag, second->getTag());
   EXPECT_EQ(dataSet[0]->name, "krio");
   EXPECT_NE(dataSet[0]->healthBar.get(), nullptr);
+}
+
+TEST_F(BrainsInFight, AFinishedFightLetsGoOfWhatItsRecordsWereAfter) {
+  startOnePlayer();
+  runSeconds(2.5);  // the first partner is paired with one of the street's drums
+  const int slot = slotOfFirstPartner();
+  ASSERT_GE(slot, 0);
+  ASSERT_NE(dataSet[slot]->target.get(), nullptr);
+  eng::Director::get().reset();
+  eng::InputDispatcher::get().reset();  // its listeners hold the layer
+  scene = nullptr;
+  ASSERT_EQ(currentFightLayer, nullptr) << "the fight layer is gone";
+  EXPECT_EQ(dataSet[slot]->target.get(), nullptr)
+      << "the record outlives the fight, its target not";
 }
 
 }  // namespace
