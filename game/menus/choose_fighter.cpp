@@ -5,6 +5,8 @@
 #include "game/menus/choose_fighter.h"
 
 #include <array>
+#include <ctime>
+#include <string>
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/actions.h"
@@ -50,6 +52,9 @@ constexpr std::array<RosterButton, 5> kRosterButtons = {{
 }};
 
 constexpr int kKrioIndex = 5;
+constexpr int kWaitIsOver = 100;  // "\time.txt" once the waiting time has passed
+
+ChooseFighter::DayOfMonthSource daySource = nullptr;
 constexpr int kKey1 = 77, kKey2 = 78, kKey3 = 79, kKey4 = 80, kKey5 = 81;
 constexpr int kKeySpace = 59, kKeyBack = 6, kKeyBackspace = 7, kKeyDelete = 23;
 
@@ -89,7 +94,7 @@ eng::Ref<ChooseFighter> ChooseFighter::create() {
 
 bool ChooseFighter::init() {
   player1Choosen = false;
-  menus::updateFirstVisitDay(menus::todayDayOfMonth());
+  updateFirstVisitDay(todayDayOfMonth());
   choosen = false;
   chosenDifficulty = 1;
   const menus::Screen s = menus::screen();
@@ -129,6 +134,35 @@ int ChooseFighter::saveFile(const char* path, const char* text) {
 
 int ChooseFighter::readScore(const char* path) {
   return progress::readFile(path);
+}
+
+bool ChooseFighter::krioUnlocked() {
+  const std::string stage3 = progress::pathOf(progress::stageFileName(3));
+  const std::string time = progress::pathOf(progress::kTimeFile);
+  return readScore(stage3.c_str()) >= 1 || readScore(time.c_str()) == kWaitIsOver;
+}
+
+void ChooseFighter::updateFirstVisitDay(int dayOfMonth) {
+  const std::string path = progress::pathOf(progress::kTimeFile);
+  const int recorded = readScore(path.c_str());
+  if (recorded == kWaitIsOver) return;
+  if (recorded <= 0) {
+    saveFile(path.c_str(), std::to_string(dayOfMonth).c_str());
+  } else if (recorded != dayOfMonth) {
+    saveFile(path.c_str(), std::to_string(kWaitIsOver).c_str());
+  }
+}
+
+int ChooseFighter::todayDayOfMonth() {
+  if (daySource) return daySource();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 1;
+  return local.tm_mday;
+}
+
+void ChooseFighter::setDayOfMonthSource(DayOfMonthSource source) {
+  daySource = source;
 }
 
 void ChooseFighter::addLabels() {
@@ -241,7 +275,7 @@ void ChooseFighter::showDifficulty5(eng::Node*) {
 }
 
 void ChooseFighter::showDifficulty(int index) {
-  if (index == kKrioIndex && !menus::krioUnlocked()) {
+  if (index == kKrioIndex && !krioUnlocked()) {
     eng::showMessageBox("Player Locked",
                         "Finish Stage 3 to unlock Krio, \nOr Wait for 2 days after game install.");
     return;

@@ -35,6 +35,18 @@ class ChooseFighter : public eng::Layer {
   // The progress files: 0 when nothing could be written / read.
   static int saveFile(const char* path, const char* text);
   static int readScore(const char* path);
+  // "krio" is open once stage 3 was cleared or its waiting time is over.
+  static bool krioUnlocked();
+  // The first-visit record in "\time.txt" for a visit on `dayOfMonth`
+  // (1..31): the first visit writes the day; a later visit on another day
+  // writes 100, which stays for good.
+  static void updateFirstVisitDay(int dayOfMonth);
+
+  // The day of the month (1..31) of the local time, or of the source set here.
+  using DayOfMonthSource = int (*)();
+  static int todayDayOfMonth();
+  // Replaces the clock (tests); null goes back to the local time.
+  static void setDayOfMonthSource(DayOfMonthSource source);
 
   // Fighter buttons, by selection index 1..5.
   void showDifficulty1(eng::Node* sender);

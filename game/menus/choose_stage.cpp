@@ -85,6 +85,12 @@ int ChooseStage::readFile(const char* path) {
   return progress::readFile(path);
 }
 
+bool ChooseStage::stageUnlocked(int stage) {
+  if (stage < 1 || stage > menus::kStageCount) return false;
+  if (stage == 1) return true;
+  return readFile(progress::pathOf(progress::stageFileName(stage - 1)).c_str()) >= 1;
+}
+
 // Seven frames in one menu on a strip that scrolls sideways; a lock picture
 // above each frame whose predecessor has not been cleared.
 void ChooseStage::addStrip() {
@@ -105,7 +111,7 @@ void ChooseStage::addStrip() {
     const eng::Vec2 at{s.ox + stage * s.W / 5, s.oy + 0.45f * s.H};
     frame->setPosition(at);
     menu->addItem(frame.get(), 0, stage);
-    if (stage > 1 && !menus::stageUnlocked(stage)) {
+    if (stage > 1 && !stageUnlocked(stage)) {
       auto lock = eng::Sprite::create("images/backscape/frameLock.png");
       lock->setScale(s.H * 0.0013f);
       lock->setPosition(at);
@@ -161,7 +167,7 @@ void ChooseStage::stage7(eng::Node*) {
 void ChooseStage::pickStage(int stage) {
   if (leaving_) return;
   eng::SoundEngine::get().playEffect("sounds/repo4.mp3");
-  if (!menus::stageUnlocked(stage)) {
+  if (!stageUnlocked(stage)) {
     eng::showMessageBox("Z.R.V", "Stage Locked. You must clear the Stage to unlock.");
     return;
   }

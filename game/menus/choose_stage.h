@@ -31,6 +31,9 @@ class ChooseStage : public eng::Layer {
 
   // The number in a progress file, 0 when it is missing or not a number.
   static int readFile(const char* path);
+  // Stage 1 is always open, stage N (2..7) once stage N - 1 was cleared;
+  // numbers outside 1..7 never are.
+  static bool stageUnlocked(int stage);
 
   // Stage buttons: open stages lead to the versus screen, locked ones say so.
   void stage1(eng::Node* sender);

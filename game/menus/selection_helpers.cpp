@@ -1,35 +1,14 @@
 // selection_helpers.cpp: screen measures, hand-off arguments, sizing, labels,
-// loops, particles, locks and the first-visit day of the selection screens.
-// Depends on the engine's director, actions, labels, particles and texture
-// cache, and on the progress files.
+// loops and particles of the selection screens. Depends on the engine's
+// director, actions, labels, particles and texture cache.
 #include "game/menus/selection_helpers.h"
-
-#include <ctime>
-#include <string>
 
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/texture_cache.h"
-#include "game/menus/progress_files.h"
 
 namespace zorvane::menus {
-namespace {
-
-DayOfMonthSource daySource = nullptr;
-
-int localDayOfMonth() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 1;
-  return local.tm_mday;
-}
-
-int readNumber(const std::string& name) {
-  return progress::readFile(progress::pathOf(name).c_str());
-}
-
-}  // namespace
 
 Screen screen() {
   const eng::Size v = eng::Director::get().getVisibleSize();
@@ -39,11 +18,13 @@ Screen screen() {
 
 SceneArgs handOffArgs(const char* const* team, const char* opponent, int difficulty, int round,
                       int fighterWins, int computerWins, int stage, int mode) {
+  static const char* const kEmptyTeam[1] = {nullptr};
+  if (!team) team = kEmptyTeam;
   size_t count = 0;
-  while (team && count < kSlotCount && team[count]) ++count;
-  if (team && count < kSlotCount) ++count;  // the end entry
+  while (count < kSlotCount && team[count]) ++count;
+  if (count < kSlotCount) ++count;  // the end entry
   SceneArgs args;
-  args.team = std::span<const char* const>(team, team ? count : 0);
+  args.team = std::span<const char* const>(team, count);
   args.opponent = opponent;
   args.difficulty = difficulty;
   args.round = round;
@@ -88,34 +69,6 @@ eng::Node* attachParticles(eng::Node* parent, const char* plist, const char* tex
   effect->setScale(scale);
   parent->addChild(effect.get(), z);
   return effect.get();
-}
-
-bool stageUnlocked(int stage) {
-  if (stage < 1 || stage > kStageCount) return false;
-  return stage == 1 || readNumber(progress::stageFileName(stage - 1)) >= 1;
-}
-
-bool krioUnlocked() {
-  return readNumber(progress::stageFileName(3)) >= 1 || readNumber(progress::kTimeFile) == 100;
-}
-
-void updateFirstVisitDay(int dayOfMonth) {
-  const std::string path = progress::pathOf(progress::kTimeFile);
-  const int recorded = progress::readFile(path.c_str());
-  if (recorded == 100) return;
-  if (recorded <= 0) {
-    progress::saveFile(path.c_str(), std::to_string(dayOfMonth).c_str());
-  } else if (recorded != dayOfMonth) {
-    progress::saveFile(path.c_str(), "100");
-  }
-}
-
-int todayDayOfMonth() {
-  return daySource ? daySource() : localDayOfMonth();
-}
-
-void setDayOfMonthSource(DayOfMonthSource source) {
-  daySource = source;
 }
 
 }  // namespace zorvane::menus

@@ -1,9 +1,8 @@
 // selection_helpers.h: what the fighter selection, the stage selection and
 // the versus screen share: the visible screen measures, the hand-off
 // parameter list read from a team pointer, sizing, the bitmap-font ticker
-// and flashing titles, particle effects attached to a picture, the locks
-// read from the progress files and the day of the month the first-visit
-// record is kept by. Main thread only.
+// and flashing titles, and particle effects attached to a picture. Main
+// thread only.
 #pragma once
 
 #include <string_view>
@@ -47,22 +46,5 @@ eng::Ref<eng::Action> flashLoop();
 // `parent` at `position` and z order `z`, scaled to `scale`.
 eng::Node* attachParticles(eng::Node* parent, const char* plist, const char* texture,
                            eng::Vec2 position, float scale, int z);
-
-// True when the progress file of stage N - 1 records a clear (N = 2..7);
-// stage 1 is always open and numbers outside 1..7 never are.
-bool stageUnlocked(int stage);
-// "krio" is open once stage 3 was cleared or its waiting time is over.
-bool krioUnlocked();
-
-// The first-visit record in "\time.txt" for a visit on `dayOfMonth` (1..31):
-// the first visit writes the day; a later visit on another day writes 100,
-// which stays for good.
-void updateFirstVisitDay(int dayOfMonth);
-
-// The day of the month (1..31) of the local time, or of the source set here.
-using DayOfMonthSource = int (*)();
-int todayDayOfMonth();
-// Replaces the clock (tests); null goes back to the local time.
-void setDayOfMonthSource(DayOfMonthSource source);
 
 }  // namespace zorvane::menus

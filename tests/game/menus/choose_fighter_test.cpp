@@ -29,10 +29,10 @@ class ChooseFighterTest : public ScreensFixture {
  protected:
   void SetUp() override {
     ScreensFixture::SetUp();
-    menus::setDayOfMonthSource(&fixedDay);
+    ChooseFighter::setDayOfMonthSource(&fixedDay);
   }
   void TearDown() override {
-    menus::setDayOfMonthSource(nullptr);
+    ChooseFighter::setDayOfMonthSource(nullptr);
     ScreensFixture::TearDown();
   }
   ChooseFighter* open(int mode) {
@@ -145,7 +145,7 @@ TEST_F(ChooseFighterTest, FirstVisitDayIsKeptUntilAnotherDayEndsTheWait) {
     SCOPED_TRACE(std::string(c.before ? c.before : "(none)") + " on day " + std::to_string(c.day));
     restartFixture();
     if (c.before) putProgress("\\time.txt", c.before);
-    menus::updateFirstVisitDay(c.day);
+    ChooseFighter::updateFirstVisitDay(c.day);
     EXPECT_EQ(progressText("\\time.txt"), c.after);
   }
 }

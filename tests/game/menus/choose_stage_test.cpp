@@ -176,6 +176,10 @@ TEST_F(ChooseStageTest, TheFactoryCopiesTheTeamUpToItsEndEntry) {
   ChooseStage::scene(full.data(), nullptr, 1, 1, 0, 0, 1, 2);
   EXPECT_EQ(playersForwardStgChoose, full);
   EXPECT_STREQ(computerNameStgChoose, "");
+
+  // No list at all reads as an empty one.
+  ChooseStage::scene(nullptr, "ryu", 1, 1, 0, 0, 1, 2);
+  EXPECT_EQ(playersForwardStgChoose[0], nullptr);
 }
 
 TEST_F(ChooseStageTest, DigitKeysPickTheirStage) {
