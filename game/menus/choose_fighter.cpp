@@ -51,6 +51,23 @@ constexpr std::array<RosterButton, 5> kRosterButtons = {{
      0.2f},
 }};
 
+struct DifficultyButton {
+  int difficulty;  // 1 easy .. 4 brutal
+  const char* normal;
+  const char* pressed;
+  const char* sparkle;  // particle file, or null
+};
+
+// From the bottom of the screen up.
+constexpr std::array<DifficultyButton, 4> kDifficultyButtons = {{
+    {4, "images/buttons/brutalButton1.png", "images/buttons/brutalButton2.png",
+     "Particles/fightParticle.plist"},
+    {3, "images/buttons/hardButton1.png", "images/buttons/hardButton2.png",
+     "Particles/OutlawParticle.plist"},
+    {2, "images/buttons/mediumButton1.png", "images/buttons/mediumButton2.png", nullptr},
+    {1, "images/buttons/easyButton1.png", "images/buttons/easyButton2.png", nullptr},
+}};
+
 constexpr int kKrioIndex = 5;
 constexpr int kWaitIsOver = 100;  // "\time.txt" once the waiting time has passed
 
@@ -212,39 +229,7 @@ void ChooseFighter::difficultyLayer() {
   auto layer = eng::Layer::create();
   layer->setPosition(s.W, 0);
   auto menu = eng::Menu::create();
-  struct Row {
-    const char* normal;
-    const char* pressed;
-    void (ChooseFighter::*handler)(eng::Node*);
-  };
-  const std::array<Row, 4> rows = {{
-      {"images/buttons/brutalButton1.png", "images/buttons/brutalButton2.png",
-       &ChooseFighter::selectedCharacterWithBrutal},
-      {"images/buttons/hardButton1.png", "images/buttons/hardButton2.png",
-       &ChooseFighter::selectedCharacterWithHard},
-      {"images/buttons/mediumButton1.png", "images/buttons/mediumButton2.png",
-       &ChooseFighter::selectedCharacterWithMed},
-      {"images/buttons/easyButton1.png", "images/buttons/easyButton2.png",
-       &ChooseFighter::selectedCharacterWithEasy},
-  }};
-  float top = s.oy;  // top edge of the row below, the screen's bottom for brutal
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    auto button = eng::MenuItemImage::create(
-        r.normal, r.pressed,
-        [this, handler = r.handler](eng::MenuItem* sender) { (this->*handler)(sender); });
-    button->setScale(s.H / 1000);
-    const float h = button->getBoundingBox().size.height;
-    button->setPosition(s.ox + 0.5f * s.W, top + 0.05f * s.H + h / 2);
-    top = button->getPositionY() + h / 2;
-    const eng::Size c = button->getContentSize();
-    if (i < 2) {
-      menus::attachParticles(
-          button.get(), i == 0 ? "Particles/fightParticle.plist" : "Particles/OutlawParticle.plist",
-          "Particles/helpParticle.png", {-0.2f * c.width, c.height / 2}, 0.006f * c.height, 0);
-    }
-    menu->addItem(button.get(), 0, static_cast<int>(rows.size() - i));  // tagged 4 .. 1
-  }
+  addDifficultyButtons(menu.get());
   auto back =
       eng::MenuItemImage::create("images/buttons/backButton1.png", "images/buttons/backButton2.png",
                                  [this](eng::MenuItem* sender) { backCall(sender); });
@@ -254,6 +239,28 @@ void ChooseFighter::difficultyLayer() {
   menu->setPosition(0, 0);
   layer->addChild(menu.get(), 4);
   addChild(layer.get(), 100, kDifficultyLayerTag);
+}
+
+// Brutal first at the bottom, each next one 0.05 H above the one below;
+// brutal and hard sparkle.
+void ChooseFighter::addDifficultyButtons(eng::Menu* menu) {
+  const menus::Screen s = menus::screen();
+  float top = s.oy;  // top edge of the button below, the screen's bottom for brutal
+  for (const DifficultyButton& d : kDifficultyButtons) {
+    auto button = eng::MenuItemImage::create(
+        d.normal, d.pressed,
+        [this, difficulty = d.difficulty](eng::MenuItem*) { pickDifficulty(difficulty); });
+    button->setScale(s.H / 1000);
+    const float h = button->getBoundingBox().size.height;
+    button->setPosition(s.ox + 0.5f * s.W, top + 0.05f * s.H + h / 2);
+    top = button->getPositionY() + h / 2;
+    const eng::Size c = button->getContentSize();
+    if (d.sparkle) {
+      menus::attachParticles(button.get(), d.sparkle, "Particles/helpParticle.png",
+                             {-0.2f * c.width, c.height / 2}, 0.006f * c.height, 0);
+    }
+    menu->addItem(button.get(), 0, d.difficulty);
+  }
 }
 
 // --- picks ------------------------------------------------------------------------------

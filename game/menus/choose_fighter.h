@@ -9,6 +9,10 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 
+namespace eng {
+class Menu;
+}
+
 namespace zorvane {
 
 class ChooseFighter : public eng::Layer {
@@ -75,6 +79,7 @@ class ChooseFighter : public eng::Layer {
 
  private:
   void difficultyLayer();
+  void addDifficultyButtons(eng::Menu* menu);
   void addRoster();
   void addLabels();
   void showDifficulty(int index);
