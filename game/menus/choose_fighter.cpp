@@ -320,6 +320,7 @@ void ChooseFighter::showDifficulty(int index) {
 void ChooseFighter::slideScreens(bool toDifficulty) {
   const menus::Screen s = menus::screen();
   auto slide = [](eng::Node* node, eng::Vec2 to) {
+    node->stopAllActions();  // a slide still under way gives way to this one
     node->runAction(eng::EaseBackIn::create(eng::MoveTo::create(kSlideSeconds, to)));
   };
   slide(getChildByTag(kRosterMenuTag), toDifficulty ? eng::Vec2{-s.W, 0} : eng::Vec2{0, 0});
