@@ -2,6 +2,10 @@
 // button and key, the help picture and the share text.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/scene.h"
 #include "engine/media/label.h"
 #include "engine/media/particle_system.h"
