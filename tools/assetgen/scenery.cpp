@@ -217,7 +217,9 @@ void fieryWord(cairo_t* cr, int w, int h, const std::string& word, double size) 
 }
 
 void addLogos(Catalog& c) {
-  addDrawn(c, "images/backscape/zorvanename.png", 420, 130,
+  // Shown at H/500 in the top-left corner: 300 px stays clear of the start
+  // button in the middle of a 16:9 screen.
+  addDrawn(c, "images/backscape/zorvanename.png", 300, 93,
            [](cairo_t* cr, int w, int h) { fieryWord(cr, w, h, "ZORVANE", h * 0.8); });
   // The studio splash: an emblem and the studio's name on a dark field.
   addDrawn(c, "images/vantori.png", 960, 540, [](cairo_t* cr, int w, int h) {
