@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -29,7 +30,21 @@ AppShell::~AppShell() {
 
 // --- start and stop ---------------------------------------------------------------------
 
+namespace {
+// A desktop session names its display in the environment; SDL would otherwise
+// pick a driver that draws nowhere (an off-screen or console one) and the run
+// would never end. An explicit SDL_VIDEODRIVER is left to SDL.
+bool desktopDisplayNamed() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+}  // namespace
+
 bool AppShell::startSdl() {
+  if (!headless_ && !desktopDisplayNamed()) fallBackToHeadless("DISPLAY and WAYLAND_DISPLAY unset");
   if (!headless_) {
     const Uint32 video = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
     const bool started = SDL_InitSubSystem(video) == 0;
@@ -67,6 +82,7 @@ void AppShell::stopSdl() {
 
 void AppShell::fallBackToHeadless(const char* why) {
   warnLog("shell: no display (%s); running headless", why && *why ? why : "none found");
+  if (options_.seconds < 0) options_.seconds = options_.fallbackSeconds;
   headless_ = true;
   if (SoundEngine::get().hasDevice()) SoundEngine::get().startHeadless();
 }

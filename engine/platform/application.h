@@ -42,6 +42,9 @@ struct ShellOptions {
   bool headless = false;
   // Headless: simulated seconds to run; negative runs until the director ends.
   double seconds = -1;
+  // Simulated seconds of a run that asked for a window but found no display
+  // (so an unattended start ends); negative runs until the director ends.
+  double fallbackSeconds = -1;
   // Runs before every step, for scripted input.
   std::function<void()> beforeStep = {};
 };

@@ -138,6 +138,7 @@ int ScenarioRunner::run() {
   shellOptions.headless = options_.headless;
   shellOptions.seconds =
       options_.seconds.value_or(options_.headless ? kDefaultHeadlessSeconds : -1.0);
+  shellOptions.fallbackSeconds = options_.seconds.value_or(kDefaultHeadlessSeconds);
   shellOptions.beforeStep = [this] {
     takeDueScreenshots();
     queueScriptedInput();

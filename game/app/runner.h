@@ -12,7 +12,8 @@
 
 namespace zorvane {
 
-// Simulated seconds a headless run lasts without --seconds.
+// Simulated seconds a headless run lasts without --seconds (also a windowed
+// run that finds no display).
 inline constexpr double kDefaultHeadlessSeconds = 10;
 
 // Applies the seed, the asset folder, the writable folder and the quiet

@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +146,24 @@ TEST_F(ShellTest, WithoutADisplayTheShellSaysSoAndRunsHeadless) {
   EXPECT_EQ(Director::get().getFrame(), 30u);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("running headless"), std::string::npos) << warnings[0];
+}
+
+TEST_F(ShellTest, WithNoDisplayNamedAWindowedRunFallsBackForItsFallbackTime) {
+  // Nothing names a display: SDL must not pick a driver that draws nowhere,
+  // and an unbounded windowed run must still end.
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* n : names)
+    if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+  for (const char* n : names) unsetenv(n);
+  TestApp app;
+  AppShell shell({.headless = false, .seconds = -1, .fallbackSeconds = 0.25});
+  EXPECT_EQ(shell.run(app), 0);
+  for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+  EXPECT_TRUE(shell.isHeadless());
+  EXPECT_EQ(Director::get().getFrame(), 15u);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("DISPLAY"), std::string::npos) << warnings[0];
 }
 
 TEST_F(ShellTest, WindowedLoopOpensTheWindowAndEndsWhenItIsClosed) {
