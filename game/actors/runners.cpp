@@ -19,18 +19,12 @@
 #include "engine/physics/physics_body.h"
 #include "game/actors/move_steps.h"
 #include "game/actors/runner_state.h"
+#include "game/app/screen.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 
 namespace zorvane {
 namespace {
-
-eng::Size visibleSize() {
-  return eng::Director::get().getVisibleSize();
-}
-eng::Vec2 visibleOrigin() {
-  return eng::Director::get().getVisibleOrigin();
-}
 
 // What tells a cop from a bandit on screen. Shadow and bar places are shares
 // of the runner's content size; the shadow's height share is of its own height.

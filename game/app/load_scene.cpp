@@ -2,6 +2,7 @@
 // Depends on the engine's caches, progress bar, labels, particles and sound,
 // and on the main menu it opens.
 #include "game/app/load_scene.h"
+#include "game/app/screen.h"
 
 #include <string>
 
@@ -148,16 +149,6 @@ namespace {
 // One emitter is shown after every this many picture requests.
 constexpr size_t kRequestsPerParticle = 5;
 
-struct View {
-  float W, H, ox, oy;
-};
-
-View view() {
-  const auto& d = eng::Director::get();
-  return {d.getVisibleSize().width, d.getVisibleSize().height, d.getVisibleOrigin().x,
-          d.getVisibleOrigin().y};
-}
-
 }  // namespace
 
 eng::Ref<eng::Scene> LoadScene::scene() {
@@ -193,7 +184,7 @@ bool LoadScene::init() {
 
 // Rays turning once every 20 s behind everything.
 void LoadScene::addBackground() {
-  const View v = view();
+  const Screen v = screen();
   auto rays = eng::Sprite::create("images/backscape/rays.jpg");
   resizeSprite(rays.get(), 1.25f * v.W, 1.25f * v.W);
   rays->setPosition(v.ox + v.W / 2, v.oy + v.H / 2);
@@ -203,7 +194,7 @@ void LoadScene::addBackground() {
 
 // The hero in the middle, playing his three-frame loop.
 void LoadScene::addSuperJon() {
-  const View v = view();
+  const Screen v = screen();
   eng::SpriteFrameCache::get().addSpriteFramesWithFile("images/fighters/SuperJon.plist");
   auto animation = eng::createAnimationFromFrameNames(
       {"superJon1.png", "superJon2.png", "superJon3.png"}, 0.05f);
@@ -217,7 +208,7 @@ void LoadScene::addSuperJon() {
 
 // The red frame, the bar over it filling from the left, and the label right of them.
 void LoadScene::addLoadingBar() {
-  const View v = view();
+  const Screen v = screen();
   auto frame = eng::Sprite::create("images/healthbarBack.png");
   frame->setColor({255, 0, 0});
   resizeSprite(frame.get(), 0.3f * v.W, 0.06f * v.H);
@@ -261,7 +252,7 @@ void LoadScene::loadMode(eng::Node*) {
 }
 
 void LoadScene::showParticle(const loading::ParticleShow& show) {
-  const View v = view();
+  const Screen v = screen();
   auto emitter = eng::ParticleSystem::create(show.file);
   emitter->setPosition(v.ox + show.xShare * v.W, v.oy + show.yShare * v.H);
   emitter->runAction(

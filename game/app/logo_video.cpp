@@ -2,6 +2,7 @@
 // Depends on the engine's actions, sprites, bitmap-font labels, sound and
 // director, and on the loading scene that follows.
 #include "game/app/logo_video.h"
+#include "game/app/screen.h"
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/actions.h"
@@ -12,20 +13,6 @@
 
 namespace zorvane {
 namespace {
-
-struct View {
-  float W, H, ox, oy;
-};
-
-View view() {
-  const auto& d = eng::Director::get();
-  return {d.getVisibleSize().width, d.getVisibleSize().height, d.getVisibleOrigin().x,
-          d.getVisibleOrigin().y};
-}
-
-eng::Size boxOf(const eng::Node& node) {
-  return node.getBoundingBox().size;
-}
 
 // The splashes take the keys and ignore them: neither can be skipped.
 void ignoreKeys(eng::Node* layer) {
@@ -84,7 +71,7 @@ bool Logovideo::init() {
 
 // The studio's address at the bottom right, tinting from white to magenta and back.
 void Logovideo::addWebAddress() {
-  const View v = view();
+  const Screen v = screen();
   auto address =
       eng::Label::createWithBMFont("fonts/bitmapFontChinese.fnt", splash::kStudioWebAddress);
   resizeSprite(address.get(), 0.4f * v.W, 0.08f * v.H);
@@ -96,7 +83,7 @@ void Logovideo::addWebAddress() {
 
 // The logo slides in from the right; the ball follows it, spinning.
 void Logovideo::addLogo() {
-  const View v = view();
+  const Screen v = screen();
   auto logo = eng::Sprite::create("images/menu/quellbytelogo.png");
   resizeSprite(logo.get(), 0.45f * v.H, 0.4f * v.H);
   logo->setPosition(v.ox + v.W + boxOf(*logo).width / 2, v.oy + v.H / 2);
@@ -146,7 +133,7 @@ eng::Ref<Logovideo2> Logovideo2::create() {
 }
 
 bool Logovideo2::init() {
-  const View v = view();
+  const Screen v = screen();
   schedule([this](float dt) { nextScene(dt); }, splash::kTimerSeconds, "nextScene");
   auto picture = eng::Sprite::create("images/vantori.png");
   resizeSprite(picture.get(), v.W, v.H);

@@ -10,6 +10,7 @@
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_world.h"
+#include "game/app/screen.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
@@ -35,13 +36,6 @@ constexpr std::array<const char*, 7> kBackgrounds = {
     "images/backscape/back02.jpg", "images/backscape/back01.jpg", "images/backscape/back03.jpg",
     "images/backscape/back04.jpg", "images/backscape/back05.jpg", "images/backscape/back06.jpg",
     "images/backscape/back07.jpg"};
-
-eng::Size visibleSize() {
-  return eng::Director::get().getVisibleSize();
-}
-eng::Vec2 visibleOrigin() {
-  return eng::Director::get().getVisibleOrigin();
-}
 
 }  // namespace
 

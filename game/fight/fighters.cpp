@@ -14,18 +14,12 @@
 #include "engine/media/sprite.h"
 #include "engine/media/texture_cache.h"
 #include "engine/physics/physics_body.h"
+#include "game/app/screen.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 
 namespace zorvane {
 namespace {
-
-eng::Size visibleSize() {
-  return eng::Director::get().getVisibleSize();
-}
-eng::Vec2 visibleOrigin() {
-  return eng::Director::get().getVisibleOrigin();
-}
 
 // Looks, per fighter: size on screen and its auras.
 struct FighterLook {

@@ -9,24 +9,14 @@
 #include "engine/core/node.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
+#include "game/app/screen.h"
 #include "game/hud/endless_game_hud.h"
 
 namespace zorvane::hud {
 
-// The visible size (W x H) and origin (ox, oy) of the screen.
-struct Screen {
-  float W, H, ox, oy;
-};
-
-inline Screen screen() {
-  const eng::Size v = eng::Director::get().getVisibleSize();
-  const eng::Vec2 o = eng::Director::get().getVisibleOrigin();
-  return {v.width, v.height, o.x, o.y};
-}
-
-inline eng::Size boxOf(const eng::Node& n) {
-  return n.getBoundingBox().size;
-}
+using zorvane::boxOf;
+using zorvane::Screen;
+using zorvane::screen;
 
 // The face picture of a fighter, mirrored where its picture looks the other
 // way; an identifier off the roster gets the first fighter's face and a warning.

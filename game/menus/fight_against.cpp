@@ -3,6 +3,7 @@
 // particles, random helper and sound, on the game state, the platform bridge
 // and the fight scene's factory.
 #include "game/menus/fight_against.h"
+#include "game/app/screen.h"
 
 #include <array>
 #include <string>
@@ -90,10 +91,6 @@ std::string textureOf(const char* plist) {
   std::string texture = plist;
   texture.replace(texture.size() - std::string_view(".plist").size(), std::string::npos, ".png");
   return texture;
-}
-
-eng::Size boxOf(const eng::Node& n) {
-  return n.getBoundingBox().size;
 }
 
 }  // namespace

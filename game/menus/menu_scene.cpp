@@ -3,6 +3,7 @@
 // Depends on the engine's menus, labels, particles, sound and message box,
 // the progress files, the platform bridge, the runner and the scene chain.
 #include "game/menus/menu_scene.h"
+#include "game/app/screen.h"
 
 #include <cstdio>
 
@@ -22,20 +23,6 @@
 
 namespace zorvane {
 namespace {
-
-struct View {
-  float W, H, ox, oy;
-};
-
-View view() {
-  const auto& d = eng::Director::get();
-  return {d.getVisibleSize().width, d.getVisibleSize().height, d.getVisibleOrigin().x,
-          d.getVisibleOrigin().y};
-}
-
-eng::Size boxOf(const eng::Node& node) {
-  return node.getBoundingBox().size;
-}
 
 // A particle emitter sparkling on a button, placed at fractions of the
 // button's content size.
@@ -69,7 +56,7 @@ void pulse(eng::Node& button, float factor) {
 }
 
 using Callback = void (MenuScene::*)(eng::Node*);
-using Placement = eng::Vec2 (*)(const View&, eng::Size);
+using Placement = eng::Vec2 (*)(const Screen&, eng::Size);
 
 // One main-menu button. A box of 0 x 0 means a scale of H/500 instead.
 struct ButtonRow {
@@ -85,13 +72,13 @@ struct ButtonRow {
 const ButtonRow kButtons[] = {
     {"images/buttons/stageButton1.png", "images/buttons/stageButton2.png", &MenuScene::next, 0.5f,
      0.25f,
-     [](const View& v, eng::Size) {
+     [](const Screen& v, eng::Size) {
        return eng::Vec2{v.ox + 0.5f * v.W, v.oy + 0.8f * v.H};
      },
      true, kFightSparkle},
     {"images/buttons/multiplayerButton1.png", "images/buttons/multiplayerButton2.png",
      &MenuScene::nextMulti, 0.5f, 0.25f,
-     [](const View& v, eng::Size) {
+     [](const Screen& v, eng::Size) {
        return eng::Vec2{v.ox + 0.5f * v.W, v.oy + 0.63f * v.H};
      },
      true, kFightSparkle},
@@ -100,49 +87,49 @@ const ButtonRow kButtons[] = {
      &MenuScene::openApp2,
      0.25f,
      0.25f,
-     [](const View& v, eng::Size b) {
+     [](const Screen& v, eng::Size b) {
        return eng::Vec2{v.ox + v.W - b.width / 2, v.oy + 0.65f * b.height};
      },
      false,
      {}},
     {"images/buttons/videoButton.png", "images/buttons/videoButton2.png", &MenuScene::videoPlay,
      0.1f, 0.1f,
-     [](const View& v, eng::Size b) {
+     [](const Screen& v, eng::Size b) {
        return eng::Vec2{v.ox + v.W - 0.65f * b.width, v.oy + 0.8f * v.H - 0.5f * b.height};
      },
      false, helpSparkle(-0.2f, 0.5f)},
     {"images/buttons/fundGameButton1.png", "images/buttons/fundGameButton2.png",
      &MenuScene::fundGame, 0.3f, 0.15f,
-     [](const View& v, eng::Size) {
+     [](const Screen& v, eng::Size) {
        return eng::Vec2{v.ox + 0.5f * v.W, v.oy + 0.44f * v.H};
      },
      true, helpSparkle(0.5f, 0.5f)},
     {"images/buttons/rateGameButton1.png", "images/buttons/rateGameButton2.png",
      &MenuScene::rateGame, 0.3f, 0.15f,
-     [](const View& v, eng::Size) {
+     [](const Screen& v, eng::Size) {
        return eng::Vec2{v.ox + 0.5f * v.W, v.oy + 0.25f * v.H};
      },
      true, helpSparkle(1, 0.5f)},
     {"images/buttons/shareIcon.png", "images/buttons/shareIcon.png", &MenuScene::shareScore, 0, 0,
-     [](const View& v, eng::Size b) {
+     [](const Screen& v, eng::Size b) {
        return eng::Vec2{v.ox + v.W - 0.65f * b.width, v.oy + 0.9f * v.H};
      },
      true, helpSparkle(-0.2f, 0.5f)},
     {"images/buttons/question1.png", "images/buttons/question2.png", &MenuScene::questionDisplay,
      0.15f, 0.15f,
-     [](const View& v, eng::Size b) {
+     [](const Screen& v, eng::Size b) {
        return eng::Vec2{v.ox + 0.65f * b.width, v.oy + b.height / 1.5f};
      },
      true, helpSparkle(0.5f, 1.2f)},
     {"images/buttons/close1.png", "images/buttons/close2.png", &MenuScene::quitApp, 0.06f, 0.06f,
-     [](const View& v, eng::Size b) {
+     [](const Screen& v, eng::Size b) {
        return eng::Vec2{v.ox + b.width / 2, v.oy + v.H - b.height / 2};
      },
      true, helpSparkle(0.5f, 1.2f)},
 };
 
 eng::Ref<eng::MenuItemImage> makeButton(MenuScene* layer, const ButtonRow& row, float pulseFactor) {
-  const View v = view();
+  const Screen v = screen();
   auto item = eng::MenuItemImage::create(
       row.normal, row.selected,
       [layer, call = row.call](eng::MenuItem* sender) { (layer->*call)(sender); });
@@ -210,7 +197,7 @@ bool MenuScene::init() {
 
 // Background, title, the menu of buttons and the hidden help picture.
 void MenuScene::addLogo() {
-  const View v = view();
+  const Screen v = screen();
   auto back = eng::Sprite::create("images/backscape/storyBack0.jpg");
   back->setScale(v.W * 0.00065f);
   back->setPosition(v.ox + 0.5f * v.W, v.oy + 0.5f * v.H);
@@ -232,7 +219,7 @@ void MenuScene::addLogo() {
 
 // The help picture with its own close button, above everything, hidden.
 void MenuScene::addQuestionLayer() {
-  const View v = view();
+  const Screen v = screen();
   auto layer = eng::Layer::create();
   layer->setPosition(0, 0);
   layer->setVisible(false);
@@ -259,7 +246,7 @@ void MenuScene::addQuestionLayer() {
 
 // The key hint running right to left along the bottom, for ever.
 void MenuScene::addTicker() {
-  const View v = view();
+  const Screen v = screen();
   auto ticker = eng::Label::createWithBMFont("fonts/bitmapFontChinese.fnt", mainmenu::kTicker);
   ticker->setScale(v.H / 500);
   const eng::Vec2 start{v.ox + 2 * v.W, v.oy + 0.05f * v.H};
@@ -272,7 +259,7 @@ void MenuScene::addTicker() {
 
 // "Power: <kills>" sliding in from the right edge.
 void MenuScene::addKillTotal() {
-  const View v = view();
+  const Screen v = screen();
   const std::string text =
       "Power: " + std::to_string(progress::readProgress(progress::kKillCountFile));
   auto label = eng::Label::createWithBMFont("fonts/bitmapFontChinese.fnt", text);

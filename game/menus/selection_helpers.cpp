@@ -10,12 +10,6 @@
 
 namespace zorvane::menus {
 
-Screen screen() {
-  const eng::Size v = eng::Director::get().getVisibleSize();
-  const eng::Vec2 o = eng::Director::get().getVisibleOrigin();
-  return {v.width, v.height, o.x, o.y};
-}
-
 SceneArgs handOffArgs(const char* const* team, const char* opponent, int difficulty, int round,
                       int fighterWins, int computerWins, int stage, int mode) {
   static const char* const kEmptyTeam[1] = {nullptr};

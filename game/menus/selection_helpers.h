@@ -11,14 +11,12 @@
 #include "engine/core/node.h"
 #include "engine/media/label.h"
 #include "game/app/game_state.h"
+#include "game/app/screen.h"
 
 namespace zorvane::menus {
 
-// The visible size (W x H) and origin (ox, oy) of the screen.
-struct Screen {
-  float W, H, ox, oy;
-};
-Screen screen();
+using zorvane::Screen;
+using zorvane::screen;
 
 inline constexpr const char* kTickerFont = "fonts/bitmapFontChinese.fnt";
 inline constexpr const char* kTitleFont = "fonts/bitmapFontTest3.fnt";
