@@ -15,19 +15,12 @@
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_body.h"
 #include "game/app/screen.h"
+#include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 
 namespace zorvane {
 namespace {
-
-void applyMasks(eng::PhysicsBody& body, BodyKind kind) {
-  const BodyMasks& m = bodyKind(kind).masks;
-  body.setCategoryBitmask(m.category);
-  body.setCollisionBitmask(m.collision);
-  body.setContactTestBitmask(m.contactTest);
-  body.setGroup(m.group);
-}
 
 // The fuse fire burns behind the cannon, at the top of its muzzle end.
 void addFuseFire(eng::Node& cannon) {
@@ -49,7 +42,7 @@ void addCannonBody(eng::Node& cannon) {
   body->setGravityEnable(false);
   body->setMass(5);
   body->setTag(body::kLooseProp);
-  applyMasks(*body, BodyKind::LooseProp);
+  applyBodyMasks(*body, BodyKind::LooseProp);
   cannon.setPhysicsBody(body.get());
 }
 
@@ -71,7 +64,7 @@ void addBallBody(eng::Node& ball, float cannonWidth) {
   body->setTag(body::kEnemyPower);
   body->setGravityEnable(false);
   body->setMass(200);
-  applyMasks(*body, BodyKind::EnemyPower);
+  applyBodyMasks(*body, BodyKind::EnemyPower);
   body->setEnabled(false);
   ball.setPhysicsBody(body.get());
 }

@@ -102,3 +102,10 @@ inline double sixthOf(double d) {
 }
 
 }  // namespace zorvane::moves
+
+namespace zorvane {
+class EndlessFightScene;
+// Runs a record fighter's repeating brain under the brain-loop tag: the
+// opponent thinks every `villainPeriod` seconds, anyone else every 0.3 s.
+void startBrainLoop(EndlessFightScene& layer, eng::Node& fighter, double villainPeriod = 0.05);
+}  // namespace zorvane

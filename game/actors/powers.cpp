@@ -21,6 +21,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/physics/physics_body.h"
 #include "game/actors/move_steps.h"
+#include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
@@ -227,10 +228,7 @@ eng::Ref<eng::PhysicsBody> projectileBody(float radius, int tag, const BodyMasks
   auto body = eng::PhysicsBody::createCircle(radius);
   if (!body) return nullptr;
   body->setGravityEnable(false);
-  body->setCategoryBitmask(masks.category);
-  body->setCollisionBitmask(masks.collision);
-  body->setContactTestBitmask(masks.contactTest);
-  body->setGroup(masks.group);
+  applyBodyMasks(*body, masks);
   body->setTag(tag);
   if (mass > 0) body->setMass(mass);
   return body;

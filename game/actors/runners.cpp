@@ -20,6 +20,7 @@
 #include "game/actors/move_steps.h"
 #include "game/actors/runner_state.h"
 #include "game/app/screen.h"
+#include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 
@@ -46,14 +47,6 @@ constexpr RunnerLook kBanditLook = {
 // repeats without a pause.
 constexpr double kFallbackRunDuration = 0.8;
 
-void applyMasks(eng::PhysicsBody& body, BodyKind kind) {
-  const BodyMasks& m = bodyKind(kind).masks;
-  body.setCategoryBitmask(m.category);
-  body.setCollisionBitmask(m.collision);
-  body.setContactTestBitmask(m.contactTest);
-  body.setGroup(m.group);
-}
-
 double runDuration(const char* key) {
   const eng::Animation* run = eng::AnimationCache::get().getAnimation(key);
   return run ? run->getDuration() : kFallbackRunDuration;
@@ -70,7 +63,7 @@ void addRunnerBody(eng::Node& runner) {
   body->setGravityEnable(false);
   body->setMass(0.1f);
   body->setTag(body::kRunner);
-  applyMasks(*body, BodyKind::Runner);
+  applyBodyMasks(*body, BodyKind::Runner);
   runner.setPhysicsBody(body.get());
 }
 
@@ -107,7 +100,7 @@ void addStrikeBox(eng::Node& runner) {
     body->setGravityEnable(false);
     body->setEnabled(false);
     body->setTag(body::kRunnerStrikeBox);
-    applyMasks(*body, BodyKind::RunnerStrikeBox);
+    applyBodyMasks(*body, BodyKind::RunnerStrikeBox);
     box->setPhysicsBody(body.get());
   }
   box->setVisible(false);
@@ -314,7 +307,7 @@ void EndlessFightScene::makeBanditPowerThrow(eng::Node* runner) {
     body->setMass(5);
     body->setTag(body::kEnemyPower);
     body->setGravityEnable(false);
-    applyMasks(*body, BodyKind::EnemyPower);
+    applyBodyMasks(*body, BodyKind::EnemyPower);
     ball->setPhysicsBody(body.get());
   }
   addChild(ball.get(), 50);

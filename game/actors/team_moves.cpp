@@ -21,8 +21,9 @@ eng::Action* runTagged(eng::Node& node, eng::Ref<eng::Action> action, int tag) {
   return node.runAction(std::move(action));
 }
 
-// The repeating brain: the opponent's every 0.05 s, anyone else's every 0.3 s.
-void startBrainLoop(EndlessFightScene& layer, eng::Node& fighter) {
+}  // namespace
+
+void startBrainLoop(EndlessFightScene& layer, eng::Node& fighter, double villainPeriod) {
   const bool villain = fighter.getTag() == node::kVillain;
   auto think = eng::CallFuncN::create([&layer, villain](eng::Node* n) {
     if (villain)
@@ -31,10 +32,12 @@ void startBrainLoop(EndlessFightScene& layer, eng::Node& fighter) {
       layer.playersBrain(n);
   });
   runTagged(fighter,
-            eng::RepeatForever::create(
-                eng::Sequence::create({think, eng::DelayTime::create(villain ? 0.05 : 0.3)})),
+            eng::RepeatForever::create(eng::Sequence::create(
+                {think, eng::DelayTime::create(villain ? villainPeriod : 0.3)})),
             action::kBrainLoop);
 }
+
+namespace {
 
 // The end-of-move callback. It holds the record, so a slot renewed while the
 // move runs cannot leave the callback with a freed record.

@@ -8,6 +8,7 @@
 #include "engine/media/animation_cache.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/progress_bar.h"
+#include "game/combat/body_masks.h"
 #include "game/combat/contact_rules.h"
 #include "game/combat/tags.h"
 #include "game/hud/endless_game_hud.h"
@@ -63,13 +64,10 @@ void setOnFire(eng::Node* runner) {
   fire->addChild(eng::Node::create().get(), 0, node::kBurning);
   auto body = eng::PhysicsBody::createCircle(runner->getBoundingBox().size.width * 0.25f);
   if (body) {
-    const BodyMasks& m = bodyKind(BodyKind::Fire).masks;
     body->setMass(200);
     body->setTag(body::kPlayerPower);
     body->setGravityEnable(false);
-    body->setCategoryBitmask(m.category);
-    body->setCollisionBitmask(m.collision);
-    body->setContactTestBitmask(m.contactTest);
+    applyBodyMasks(*body, BodyKind::Fire);
     fire->setPhysicsBody(body.get());
   }
 }

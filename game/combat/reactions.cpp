@@ -28,11 +28,6 @@ void setBodyEnabled(const eng::Node* node, bool on) {
   if (eng::PhysicsBody* body = bodyOf(node)) body->setEnabled(on);
 }
 
-eng::Action* runTagged(eng::Node& node, eng::Ref<eng::Action> action, int tag) {
-  action->setTag(tag);
-  return node.runAction(std::move(action));
-}
-
 // The end of a record fighter's reaction. It holds the record, so a slot
 // renewed while the reaction runs cannot leave the callback with a freed record.
 moves::NodeCall backToIdle(EndlessFightScene& layer, DataSet* record) {
@@ -40,21 +35,11 @@ moves::NodeCall backToIdle(EndlessFightScene& layer, DataSet* record) {
   return [&layer, held](eng::Node* n) { layer.makePlayerIdleND(n, held.get()); };
 }
 
-// The repeating brain after a power hit: the opponent thinks every 0.2 s,
-// anyone else every 0.3 s.
+// After a power hit the brain starts again at once; the opponent then thinks
+// every 0.2 s, anyone else every 0.3 s.
 void restartBrainLoop(EndlessFightScene& layer, eng::Node& fighter) {
   fighter.stopAllActionsByTag(action::kBrainLoop);
-  const bool villain = fighter.getTag() == node::kVillain;
-  auto think = eng::CallFuncN::create([&layer, villain](eng::Node* n) {
-    if (villain)
-      layer.computerVillainBrain(n);
-    else
-      layer.playersBrain(n);
-  });
-  runTagged(fighter,
-            eng::RepeatForever::create(
-                eng::Sequence::create({think, eng::DelayTime::create(villain ? 0.2 : 0.3)})),
-            action::kBrainLoop);
+  startBrainLoop(layer, fighter, 0.2);
 }
 
 // A power throws the fighter back in a hop away from the side it faces:
