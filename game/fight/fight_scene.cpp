@@ -11,6 +11,7 @@
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_world.h"
 #include "game/app/screen.h"
+#include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
@@ -210,9 +211,7 @@ void EndlessFightScene::drawProp() {
   body->setRotationEnable(false);
   body->setGravityEnable(false);
   body->setTag(body::kLooseProp);
-  body->setCollisionBitmask(kAllBits);
-  body->setCategoryBitmask(kAllBits);
-  body->setContactTestBitmask(kAllBits);
+  applyBodyMasks(*body, BodyKind::LooseProp);
   body->setMass(5);
   drum->setPhysicsBody(body.get());
   drum->setTag(node::kLooseProp);

@@ -15,6 +15,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/physics/physics_body.h"
 #include "game/app/screen.h"
+#include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 
@@ -97,9 +98,8 @@ void EndlessFightScene::addFighterBody(eng::Node* fighter, int bodyTag, float ma
   body->setDynamic(true);
   body->setRotationEnable(false);
   body->setGravityEnable(false);
-  body->setCollisionBitmask(kAllBits);
-  body->setCategoryBitmask(kAllBits);
-  body->setContactTestBitmask(kAllBits);
+  applyBodyMasks(*body,
+                 bodyTag == body::kVillain ? BodyKind::Villain : BodyKind::PlayerSideFighter);
   body->setTag(bodyTag);
   if (mass > 0) body->setMass(mass);
   fighter->setPhysicsBody(body.get());
@@ -117,9 +117,7 @@ void EndlessFightScene::addStrikeBoxes(eng::Node* fighter, int punchTag, int kic
     body->setMass(50);
     body->setGravityEnable(false);
     body->setEnabled(false);
-    body->setCollisionBitmask(kNoBits);
-    body->setCategoryBitmask(kAllBits);
-    body->setContactTestBitmask(kAllBits);
+    applyBodyMasks(*body, bodyKindByTag(tag)->masks);
     body->setDynamic(dynamic);
     body->setTag(tag);
     s->setPhysicsBody(body.get());
