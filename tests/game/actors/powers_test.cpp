@@ -6,6 +6,7 @@
 // with its own particle count, so a test can tell which file an emitter came from.
 #include <chipmunk/chipmunk.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -82,7 +83,9 @@ class Powers : public MovesFixture {
   }
 
   static void writeParticleFiles() {
-    const std::string root = ::testing::TempDir() + "zorvane-power-particles";
+    // One folder per test process: the suites run in parallel.
+    const std::string root =
+        ::testing::TempDir() + "zorvane-power-particles-" + std::to_string(getpid());
     for (size_t i = 0; i < kFiles.size(); ++i) {
       const std::filesystem::path path = root + "/" + kFiles[i];
       std::filesystem::create_directories(path.parent_path());

@@ -2,6 +2,7 @@
 // the event log it leaves; bad scripts and flags end with status 2.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,8 @@ namespace {
 using nlohmann::json;
 
 std::string tempPath(const std::string& name) {
-  return ::testing::TempDir() + "scenario-" + name;
+  // One name per test process: the suites run in parallel.
+  return ::testing::TempDir() + "scenario-" + std::to_string(getpid()) + "-" + name;
 }
 
 std::string readAll(const std::string& path) {

@@ -3,6 +3,7 @@
 // run at once with a normal status, the dump and event log still written.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,8 @@ namespace {
 using nlohmann::json;
 
 std::string tempPath(const std::string& name) {
-  return ::testing::TempDir() + "title-run-" + name;
+  // One name per test process: the suites run in parallel.
+  return ::testing::TempDir() + "title-run-" + std::to_string(getpid()) + "-" + name;
 }
 
 std::string readAll(const std::string& path) {
