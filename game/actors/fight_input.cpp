@@ -3,6 +3,7 @@
 // direction images; keys drive player 1 (and the second player's fighter)
 // in both modes, and reach the pause, back and partner-command calls.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/input/input_dispatcher.h"
@@ -261,96 +262,89 @@ void EndlessFightScene::handleCommandKey(int code) {
   }
 }
 
+namespace {
+
+using PadListener = void (EndlessGameHud::*)(eng::Node*, TouchType);
+constexpr int kNoPadButton = 0;
+
+// Player 1's fight keys: what each does in a one-player game (a walking step,
+// a held direction or an action) and in a two-player game (a pad listener,
+// and the pad button it highlights).
+struct PlayerOneKey {
+  int code;
+  int step;  // -1 walk back, +1 walk, 0 none (one player)
+  Direction direction;
+  std::optional<Action> action;
+  PadListener listener;
+  int padButton;
+};
+
+const std::array<PlayerOneKey, 8>& playerOneKeys() {
+  static const std::array<PlayerOneKey, 8> keys = {{
+      {letter('A'), -1, Direction::Left, {}, &EndlessGameHud::leftPlayer1, hud::kPadLeft},
+      {letter('D'), 1, Direction::Right, {}, &EndlessGameHud::rightPlayer1, hud::kPadRight},
+      {letter('W'), 0, Direction::Up, {}, &EndlessGameHud::upPlayer1, hud::kPadUp},
+      {letter('S'), 0, Direction::Down, {}, &EndlessGameHud::downPlayer1, hud::kPadDown},
+      {letter('V'), 0, Direction::None, Action::Punch, &EndlessGameHud::punchPlayer1, kNoPadButton},
+      {letter('B'), 0, Direction::None, Action::Kick, &EndlessGameHud::kickPlayer1, kNoPadButton},
+      {letter('N'), 0, Direction::None, Action::Jump, &EndlessGameHud::jumpPlayer1, kNoPadButton},
+      {key(KeyCode::Space), 0, Direction::None, Action::Power, &EndlessGameHud::powerPlayer1,
+       kNoPadButton},
+  }};
+  return keys;
+}
+
+// The second player's keys. Its pad is turned a quarter turn, so each arrow
+// key presses the pad button that lies in the arrow's direction on screen;
+// the arrows send a move (type 1), the actions a release (type 2).
+struct PlayerTwoKey {
+  int code;
+  PadListener listener;
+  TouchType type;
+  int padButton;
+};
+
+const std::array<PlayerTwoKey, 8>& playerTwoKeys() {
+  static const std::array<PlayerTwoKey, 8> keys = {{
+      {letter('L'), &EndlessGameHud::kickPlayer2, TouchType::Ended, kNoPadButton},
+      {letter('P'), &EndlessGameHud::punchPlayer2, TouchType::Ended, kNoPadButton},
+      {key(KeyCode::Period), &EndlessGameHud::jumpPlayer2, TouchType::Ended, kNoPadButton},
+      {letter('K'), &EndlessGameHud::powerPlayer2, TouchType::Ended, kNoPadButton},
+      {key(KeyCode::LeftArrow), &EndlessGameHud::upPlayer2, TouchType::Moved, hud::kPadUp},
+      {key(KeyCode::RightArrow), &EndlessGameHud::downPlayer2, TouchType::Moved, hud::kPadDown},
+      {key(KeyCode::UpArrow), &EndlessGameHud::rightPlayer2, TouchType::Moved, hud::kPadRight},
+      {key(KeyCode::DownArrow), &EndlessGameHud::leftPlayer2, TouchType::Moved, hud::kPadLeft},
+  }};
+  return keys;
+}
+
+}  // namespace
+
 void EndlessFightScene::playerOneKey(eng::Node* fighter, int code) {
   EndlessGameHud* h = _hudEndless;
-  const bool onePlayer = totalPlayersPlaying != 0;
-  eng::Layer* pad = h->player1ControlLayer.get();
-  switch (code) {
-    case letter('A'):
-      if (onePlayer)
-        makeFighterWalkReverse(fighter), setDirection(Direction::Left);
-      else
-        h->leftPlayer1(nullptr, TouchType::Ended), highlightPad(pad, hud::kPadLeft);
-      break;
-    case letter('D'):
-      if (onePlayer)
-        makeFighterWalk(fighter), setDirection(Direction::Right);
-      else
-        h->rightPlayer1(nullptr, TouchType::Ended), highlightPad(pad, hud::kPadRight);
-      break;
-    case letter('W'):
-      if (onePlayer)
-        setDirection(Direction::Up);
-      else
-        h->upPlayer1(nullptr, TouchType::Ended), highlightPad(pad, hud::kPadUp);
-      break;
-    case letter('S'):
-      if (onePlayer)
-        setDirection(Direction::Down);
-      else
-        h->downPlayer1(nullptr, TouchType::Ended), highlightPad(pad, hud::kPadDown);
-      break;
-    case letter('V'):
-      if (onePlayer)
-        pressAction(Action::Punch);
-      else
-        h->punchPlayer1(nullptr, TouchType::Ended);
-      break;
-    case letter('B'):
-      if (onePlayer)
-        pressAction(Action::Kick);
-      else
-        h->kickPlayer1(nullptr, TouchType::Ended);
-      break;
-    case letter('N'):
-      if (onePlayer)
-        pressAction(Action::Jump);
-      else
-        h->jumpPlayer1(nullptr, TouchType::Ended);
-      break;
-    case key(KeyCode::Space):
-      if (onePlayer)
-        pressAction(Action::Power);
-      else
-        h->powerPlayer1(nullptr, TouchType::Ended);
-      break;
-    default:
-      break;
+  for (const PlayerOneKey& k : playerOneKeys()) {
+    if (k.code != code) continue;
+    if (totalPlayersPlaying == 0) {
+      (h->*k.listener)(nullptr, TouchType::Ended);
+      if (k.padButton != kNoPadButton) highlightPad(h->player1ControlLayer.get(), k.padButton);
+    } else if (k.action) {
+      pressAction(*k.action);
+    } else {
+      if (k.step < 0) makeFighterWalkReverse(fighter);
+      if (k.step > 0) makeFighterWalk(fighter);
+      setDirection(k.direction);
+    }
+    return;
   }
 }
 
-// The second pad is turned a quarter turn, so each arrow key presses the pad
-// button that lies in the arrow's direction on screen.
 void EndlessFightScene::playerTwoKey(int code) {
   EndlessGameHud* h = _hudEndless;
-  eng::Layer* pad = h->player2ControlLayer.get();
-  switch (code) {
-    case letter('L'):
-      h->kickPlayer2(nullptr, TouchType::Ended);
-      break;
-    case letter('P'):
-      h->punchPlayer2(nullptr, TouchType::Ended);
-      break;
-    case key(KeyCode::Period):
-      h->jumpPlayer2(nullptr, TouchType::Ended);
-      break;
-    case letter('K'):
-      h->powerPlayer2(nullptr, TouchType::Ended);
-      break;
-    case key(KeyCode::LeftArrow):
-      h->upPlayer2(nullptr, TouchType::Moved), highlightPad(pad, hud::kPadUp);
-      break;
-    case key(KeyCode::RightArrow):
-      h->downPlayer2(nullptr, TouchType::Moved), highlightPad(pad, hud::kPadDown);
-      break;
-    case key(KeyCode::UpArrow):
-      h->rightPlayer2(nullptr, TouchType::Moved), highlightPad(pad, hud::kPadRight);
-      break;
-    case key(KeyCode::DownArrow):
-      h->leftPlayer2(nullptr, TouchType::Moved), highlightPad(pad, hud::kPadLeft);
-      break;
-    default:
-      break;
+  for (const PlayerTwoKey& k : playerTwoKeys()) {
+    if (k.code != code) continue;
+    (h->*k.listener)(nullptr, k.type);
+    if (k.padButton != kNoPadButton) highlightPad(h->player2ControlLayer.get(), k.padButton);
+    return;
   }
 }
 
