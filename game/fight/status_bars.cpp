@@ -6,6 +6,7 @@
 #include "engine/media/label.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
+#include "game/app/screen.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
@@ -27,7 +28,7 @@ constexpr Pictures kPartnerBars = {"images/healthbarBack.png", "images/healthbar
 
 // The health bar over the frame and the half-height power bar under it.
 void addBars(EndlessGameHud& hud, DataSet& record, const eng::Node& frame, const Pictures& p) {
-  const eng::Size b = hud::boxOf(frame);
+  const eng::Size b = boxOf(frame);
   record.health = 100;
   auto health = hud::makeBar(p.health, b, record.health);
   health->setPosition(frame.getPosition());
@@ -37,60 +38,77 @@ void addBars(EndlessGameHud& hud, DataSet& record, const eng::Node& frame, const
   record.power = 100;
   auto power = hud::makeBar(p.power, {b.width, b.height / 2}, record.power);
   power->setPosition(frame.getPositionX(),
-                     frame.getPositionY() - b.height / 2 - hud::boxOf(*power).height * 0.8f);
+                     frame.getPositionY() - b.height / 2 - boxOf(*power).height * 0.8f);
   hud.addChild(power.get(), 10);
   record.powerBar = power;
 }
 
 }  // namespace
 
-void EndlessFightScene::addPlayerStatus(DataSet* record) {
-  EndlessGameHud* hud = _hudEndless;
-  if (!record || !hud) return;
-  const eng::Size vs = eng::Director::get().getVisibleSize();
-  const eng::Vec2 o = eng::Director::get().getVisibleOrigin();
-  const float W = vs.width, H = vs.height;
+namespace {
 
-  auto face = hud::makeFace(record->name);
-  resizeSprite(face.get(), W * 0.1f, W * 0.1f);
-  const eng::Size f = hud::boxOf(*face);
-  auto frame = eng::Sprite::create(record->kindTag == body::kVillain ? kOpponentBars.frame
-                                                                     : kPartnerBars.frame);
-  if (record->kindTag == body::kVillain) {
-    face->setPosition(o.x + 8 * f.width, o.y + H * 0.8f - f.height / 2);
-    hud->addChild(face.get(), 2);
-    auto label = eng::Label::createWithTTF(record->name, "fonts/Marker Felt.TTF", 40);
-    label->setAlignment(eng::TextHAlignment::Center);
-    label->setColor(eng::kRed);
-    label->setPosition(face->getPositionX() + f.width / 2 + hud::boxOf(*label).width / 2,
-                       face->getPositionY());
-    hud->addChild(label.get(), 10, node::kNameLabel);
-    resizeSprite(frame.get(), 2.5f * f.width, 0.15f * f.height);
-    const eng::Size b = hud::boxOf(*frame);
-    frame->setPosition(o.x + 3.4f * b.width, o.y + H * 0.8f - f.height - b.height / 2);
-    hud->addChild(frame.get(), 1);
-    addBars(*hud, *record, *frame, kOpponentBars);
-    return;
-  }
-  const float p = static_cast<float>(playerValue);
-  face->setPosition(o.x + 2 * f.width * (p + 0.5f), o.y + H - f.height / 2);
-  hud->addChild(face.get(), 2);
+// The opponent's block at the top right: face, red name, frame and bars.
+void addOpponentStatus(EndlessGameHud& hud, DataSet& record) {
+  const Screen s = screen();
+  auto face = hud::makeFace(record.name);
+  EndlessFightScene::resizeSprite(face.get(), s.W * 0.1f, s.W * 0.1f);
+  const eng::Size f = boxOf(*face);
+  face->setPosition(s.ox + 8 * f.width, s.oy + s.H * 0.8f - f.height / 2);
+  hud.addChild(face.get(), 2);
+  auto label = eng::Label::createWithTTF(record.name, "fonts/Marker Felt.TTF", 40);
+  label->setAlignment(eng::TextHAlignment::Center);
+  label->setColor(eng::kRed);
+  label->setPosition(face->getPositionX() + f.width / 2 + boxOf(*label).width / 2,
+                     face->getPositionY());
+  hud.addChild(label.get(), 10, node::kNameLabel);
+  auto frame = eng::Sprite::create(kOpponentBars.frame);
+  EndlessFightScene::resizeSprite(frame.get(), 2.5f * f.width, 0.15f * f.height);
+  const eng::Size b = boxOf(*frame);
+  frame->setPosition(s.ox + 3.4f * b.width, s.oy + s.H * 0.8f - f.height - b.height / 2);
+  hud.addChild(frame.get(), 1);
+  addBars(hud, record, *frame, kOpponentBars);
+}
 
-  auto panelFace = hud::makeFace(record->name);
-  resizeSprite(panelFace.get(), W * 0.08f, W * 0.08f);
-  const eng::Size g = hud::boxOf(*panelFace);
-  panelFace->setPosition(o.x + W * 0.25f, o.y + H * 0.75f - 1.2f * g.height * (p + 0.1f));
-  hud->stageClearLayer->addChild(panelFace.get(), 50);
+// A partner's row on the stage-cleared panel: its face on a band.
+void addClearedPanelRow(EndlessGameHud& hud, const DataSet& record, float slot) {
+  const Screen s = screen();
+  auto face = hud::makeFace(record.name);
+  EndlessFightScene::resizeSprite(face.get(), s.W * 0.08f, s.W * 0.08f);
+  const eng::Size g = boxOf(*face);
+  face->setPosition(s.ox + s.W * 0.25f, s.oy + s.H * 0.75f - 1.2f * g.height * (slot + 0.1f));
+  hud.stageClearLayer->addChild(face.get(), 50);
   auto band = eng::Sprite::create("images/buttons/block_transparent2.png");
-  resizeSprite(band.get(), W * 0.8f, W * 0.1f);
-  band->setPosition(o.x + W * 0.5f, panelFace->getPositionY());
-  hud->stageClearLayer->addChild(band.get(), 48);
+  EndlessFightScene::resizeSprite(band.get(), s.W * 0.8f, s.W * 0.1f);
+  band->setPosition(s.ox + s.W * 0.5f, face->getPositionY());
+  hud.stageClearLayer->addChild(band.get(), 48);
+}
 
-  resizeSprite(frame.get(), 2 * f.width, 0.15f * f.height);
-  const eng::Size b = hud::boxOf(*frame);
-  frame->setPosition(o.x + (p + 0.5f) * b.width, o.y + H - f.height - b.height / 2);
-  hud->addChild(frame.get(), 1);
-  addBars(*hud, *record, *frame, kPartnerBars);
+// A partner's block in slot p along the top-left edge: face, frame and bars
+// share one x, the centre of a slot two face-widths wide.
+void addPartnerStatus(EndlessGameHud& hud, DataSet& record, float slot) {
+  const Screen s = screen();
+  auto face = hud::makeFace(record.name);
+  EndlessFightScene::resizeSprite(face.get(), s.W * 0.1f, s.W * 0.1f);
+  const eng::Size f = boxOf(*face);
+  face->setPosition(s.ox + 2 * f.width * (slot + 0.5f), s.oy + s.H - f.height / 2);
+  hud.addChild(face.get(), 2);
+  addClearedPanelRow(hud, record, slot);
+  auto frame = eng::Sprite::create(kPartnerBars.frame);
+  EndlessFightScene::resizeSprite(frame.get(), 2 * f.width, 0.15f * f.height);
+  const eng::Size b = boxOf(*frame);
+  frame->setPosition(s.ox + (slot + 0.5f) * b.width, s.oy + s.H - f.height - b.height / 2);
+  hud.addChild(frame.get(), 1);
+  addBars(hud, record, *frame, kPartnerBars);
+}
+
+}  // namespace
+
+void EndlessFightScene::addPlayerStatus(DataSet* record) {
+  if (!record || !_hudEndless) return;
+  if (record->kindTag == body::kVillain)
+    addOpponentStatus(*_hudEndless, *record);
+  else
+    addPartnerStatus(*_hudEndless, *record, static_cast<float>(playerValue));
 }
 
 }  // namespace zorvane
