@@ -14,6 +14,7 @@
 #include "engine/media/sprite.h"
 #include "engine/media/texture_cache.h"
 #include "engine/physics/physics_body.h"
+#include "game/actors/move_steps.h"
 #include "game/app/screen.h"
 #include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
@@ -233,11 +234,7 @@ void EndlessFightScene::createEndlessPartnerFighter(float) {
   shadow->runAction(eng::RepeatForever::create(
       eng::CallFuncN::create([this, partner](eng::Node* s) { followShadow(s, partner); })));
 
-  auto brain = eng::RepeatForever::create(
-      eng::Sequence::create({eng::CallFuncN::create([this](eng::Node* n) { playersBrain(n); }),
-                             eng::DelayTime::create(0.3)}));
-  brain->setTag(action::kBrainLoop);
-  fighter->runAction(brain);
+  startBrainLoop(*this, *fighter);
 
   ++playerValue;
   updateBots(0);
@@ -285,11 +282,7 @@ void EndlessFightScene::createEndlessComputer() {
   addChild(makeShadow(fighter.get()).get(), 3, node::kVillainShadow);
   addPointer(fighter.get(), "images/pointerRed.png", true);
 
-  auto brain = eng::RepeatForever::create(eng::Sequence::create(
-      {eng::CallFuncN::create([this](eng::Node* n) { computerVillainBrain(n); }),
-       eng::DelayTime::create(0.05)}));
-  brain->setTag(action::kBrainLoop);
-  fighter->runAction(brain);
+  startBrainLoop(*this, *fighter);
   addPlayerStatus(&record);
 }
 
