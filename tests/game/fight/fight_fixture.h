@@ -17,34 +17,19 @@
 #include "engine/physics/physics_body.h"
 #include "game/app/game_state.h"
 #include "game/fight/endless_fight_scene.h"
+#include "tests/game/headless_world.h"
 
 namespace zorvane::testing {
-
-inline constexpr float kW = 1280, kH = 720;
 
 class FightFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& d = eng::Director::get();
-    d.reset();
-    d.setWindowSize({kW, kH});
-    d.setVisibleRect({0, 0}, {kW, kH});
-    d.setAnimationInterval(1.0 / 60.0);
-    d.setEventPump(&eng::InputDispatcher::get());
-    eng::setAssetRoot(::testing::TempDir() + "zorvane-no-assets");
-    eng::setDebugQuiet(true);
+    startHeadlessWorld();
     debugObserver_ = eng::addDebugObserver([this](std::string_view l) { lines.emplace_back(l); });
-    eng::random().setSeed(1234);
-    auto& sound = eng::SoundEngine::get();
-    sound.startHeadless();
-    sound.setRecording(true);
-    sound.clearCalls();
   }
   void TearDown() override {
     eng::removeDebugObserver(debugObserver_);
-    eng::Director::get().reset();
-    eng::InputDispatcher::get().reset();
-    eng::Director::get().setEventPump(nullptr);
+    stopHeadlessWorld();
   }
 
   // Starts a fight as the versus screen would; returns the fight layer.

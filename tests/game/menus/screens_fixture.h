@@ -25,28 +25,15 @@
 #include "game/app/game_state.h"
 #include "game/menus/progress_files.h"
 #include "game/platform/bridge.h"
+#include "tests/game/headless_world.h"
 
 namespace zorvane::testing {
-
-inline constexpr float kW = 1280, kH = 720;
 
 class ScreensFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& d = eng::Director::get();
-    d.reset();
-    d.setWindowSize({kW, kH});
-    d.setVisibleRect({0, 0}, {kW, kH});
-    d.setAnimationInterval(1.0 / 60.0);
-    d.setEventPump(&eng::InputDispatcher::get());
-    eng::setAssetRoot(::testing::TempDir() + "zorvane-no-assets");
-    eng::setDebugQuiet(true);
-    eng::random().setSeed(1234);
+    startHeadlessWorld();
     eng::random().clearScript();
-    auto& sound = eng::SoundEngine::get();
-    sound.startHeadless();
-    sound.setRecording(true);
-    sound.clearCalls();
     eng::clearMessageBoxCalls();
     setBridgeObserver([this](std::string_view fn, std::string_view arg, int) {
       bridgeCalls.push_back(std::string(fn) + "(" + std::string(arg) + ")");
@@ -55,9 +42,7 @@ class ScreensFixture : public ::testing::Test {
   }
   void TearDown() override {
     setBridgeObserver({});
-    eng::Director::get().reset();
-    eng::InputDispatcher::get().reset();
-    eng::Director::get().setEventPump(nullptr);
+    stopHeadlessWorld();
     eng::setWritablePath("");
     std::filesystem::remove_all(dir);
   }

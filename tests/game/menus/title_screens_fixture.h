@@ -25,10 +25,9 @@
 #include "engine/platform/message_box.h"
 #include "engine/platform/writable_path.h"
 #include "game/platform/bridge.h"
+#include "tests/game/headless_world.h"
 
 namespace zorvane::testing {
-
-inline constexpr float kW = 1280, kH = 720;
 
 struct BridgeCall {
   std::string fn, arg;
@@ -38,20 +37,8 @@ struct BridgeCall {
 class TitleScreensFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& d = eng::Director::get();
-    d.reset();
-    d.setWindowSize({kW, kH});
-    d.setVisibleRect({0, 0}, {kW, kH});
-    d.setAnimationInterval(1.0 / 60.0);
-    d.setEventPump(&eng::InputDispatcher::get());
-    eng::setAssetRoot(::testing::TempDir() + "zorvane-no-assets");
-    eng::setDebugQuiet(true);
+    startHeadlessWorld();
     debugObserver_ = eng::addDebugObserver([this](std::string_view l) { lines.emplace_back(l); });
-    eng::random().setSeed(1234);
-    auto& sound = eng::SoundEngine::get();
-    sound.startHeadless();
-    sound.setRecording(true);
-    sound.clearCalls();
     eng::clearMessageBoxCalls();
     eng::TextureCache::get().setDeterministicAsync(true);
     setBridgeObserver([this](std::string_view fn, std::string_view arg, int) {
@@ -72,9 +59,7 @@ class TitleScreensFixture : public ::testing::Test {
     cache.setDeterministicAsync(true);
     setBridgeObserver({});
     eng::removeDebugObserver(debugObserver_);
-    eng::Director::get().reset();
-    eng::InputDispatcher::get().reset();
-    eng::Director::get().setEventPump(nullptr);
+    stopHeadlessWorld();
     eng::setWritablePath("");
   }
 
