@@ -118,6 +118,13 @@ struct SceneArgs {
   int mode = 2;   // 3 two players; anything else one player
 };
 
+// The shared factory parameters around a team list of up to seven entries
+// ended by a null entry. The span covers the end entry when there is one, so
+// a copy made from it also ends the list and no entry of a longer, earlier
+// list survives behind it. A null team reads as an empty list.
+SceneArgs handOffArgs(const char* const* team, const char* opponent, int difficulty, int round,
+                      int fighterWins, int computerWins, int stage, int mode);
+
 // Copies into the `...StgChoose` globals and `gameMODE`.
 void storeStageSelectionArgs(const SceneArgs& args);
 // Copies into the `...Against` globals, `gameMOde` and `stageNumberSet`;

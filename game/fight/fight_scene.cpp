@@ -58,18 +58,8 @@ EndlessFightScene::~EndlessFightScene() {
 eng::Ref<eng::Scene> EndlessFightScene::scene(const char* const* team, const char* opponent,
                                               int difficulty, int round, int fighterWins,
                                               int computerWins, int stage, int mode) {
-  SceneArgs args;
-  size_t count = 0;
-  while (team && count < kSlotCount && team[count]) ++count;
-  args.team = std::span<const char* const>(team, count);
-  args.opponent = opponent;
-  args.difficulty = difficulty;
-  args.round = round;
-  args.fighterWins = fighterWins;
-  args.computerWins = computerWins;
-  args.stage = stage;
-  args.mode = mode;
-  storeFightArgs(args);
+  storeFightArgs(
+      handOffArgs(team, opponent, difficulty, round, fighterWins, computerWins, stage, mode));
 
   auto scene = eng::Scene::create();
   scene->setName("EndlessFightScene");

@@ -48,8 +48,8 @@ ChooseStage::~ChooseStage() = default;
 eng::Ref<eng::Scene> ChooseStage::scene(const char* const* team, const char* opponent,
                                         int difficulty, int round, int fighterWins,
                                         int computerWins, int stage, int mode) {
-  storeStageSelectionArgs(menus::handOffArgs(team, opponent, difficulty, round, fighterWins,
-                                             computerWins, stage, mode));
+  storeStageSelectionArgs(
+      handOffArgs(team, opponent, difficulty, round, fighterWins, computerWins, stage, mode));
   auto scene = eng::Scene::create();
   scene->setName("ChooseStage");
   auto layer = create();

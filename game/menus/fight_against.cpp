@@ -101,8 +101,8 @@ FightAgainst::~FightAgainst() = default;
 eng::Ref<eng::Scene> FightAgainst::scene(const char* const* team, const char* opponent,
                                          int difficulty, int round, int fighterWins,
                                          int computerWins, int stage, int mode) {
-  storeVersusArgs(menus::handOffArgs(team, opponent, difficulty, round, fighterWins, computerWins,
-                                     stage, mode));
+  storeVersusArgs(
+      handOffArgs(team, opponent, difficulty, round, fighterWins, computerWins, stage, mode));
   auto scene = eng::Scene::create();
   scene->setName("FightAgainst");
   auto layer = create();

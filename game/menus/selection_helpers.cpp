@@ -10,25 +10,6 @@
 
 namespace zorvane::menus {
 
-SceneArgs handOffArgs(const char* const* team, const char* opponent, int difficulty, int round,
-                      int fighterWins, int computerWins, int stage, int mode) {
-  static const char* const kEmptyTeam[1] = {nullptr};
-  if (!team) team = kEmptyTeam;
-  size_t count = 0;
-  while (count < kSlotCount && team[count]) ++count;
-  if (count < kSlotCount) ++count;  // the end entry
-  SceneArgs args;
-  args.team = std::span<const char* const>(team, count);
-  args.opponent = opponent;
-  args.difficulty = difficulty;
-  args.round = round;
-  args.fighterWins = fighterWins;
-  args.computerWins = computerWins;
-  args.stage = stage;
-  args.mode = mode;
-  return args;
-}
-
 void resizeToBox(eng::Node* node, float width, float height) {
   if (!node) return;
   const float w = node->getBoundingBox().size.width;

@@ -23,13 +23,6 @@ inline constexpr const char* kTitleFont = "fonts/bitmapFontTest3.fnt";
 inline constexpr int kLabelTag = 15;
 inline constexpr int kStageCount = 7;
 
-// The shared factory parameters around a team list of up to seven entries
-// ended by a null entry. The span covers the end entry when there is one, so
-// a copy made from it also ends the list and no entry of a longer, earlier
-// list survives behind it. A null team reads as an empty list.
-SceneArgs handOffArgs(const char* const* team, const char* opponent, int difficulty, int round,
-                      int fighterWins, int computerWins, int stage, int mode);
-
 // Scales the node so that its bounding box becomes width x height.
 void resizeToBox(eng::Node* node, float width, float height);
 
