@@ -3,6 +3,8 @@
 // their drawing order.
 #include "game/app/world_dump.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/director.h"
@@ -192,6 +194,25 @@ json dumpWorld() {
           {"fightLayer", fightLayerJson()},
           {"hud", hudJson()},
           {"dataSet", dumpDataSets()}};
+}
+
+uint64_t fnv1a64(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+uint64_t stateHash() {
+  return fnv1a64(dumpWorld().dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+std::string formatStateHash(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
 
 }  // namespace zorvane
