@@ -42,12 +42,14 @@ void AppDelegate::onLaunched(eng::AppShell& shell) {
   if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
   auto& director = eng::Director::get();
   director.setAnimationInterval(1.0 / 60.0);
-  // The title music starts before the first scene is built, so a scene that
-  // picks its own music (a fight started from the command line) keeps it.
+  startFirstScene(options_);
+  // A fight started from the command line plays its own stage music.
+  if (options_.fight) return;
+  // After the studio splash is built (it raises the volume to 1.0), so the
+  // title music starts at 0.2 and keeps that volume until the loading scene.
   auto& sound = eng::SoundEngine::get();
   sound.setBackgroundMusicVolume(0.2f);
   sound.playBackgroundMusic("sounds/zorvane1.mp3", true);
-  startFirstScene(options_);
 }
 
 void AppDelegate::onEnterBackground(eng::AppShell&) {

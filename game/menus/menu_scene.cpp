@@ -257,7 +257,8 @@ void MenuScene::addTicker() {
   addChild(ticker.get(), 2);
 }
 
-// "Power: <kills>" sliding in from the right edge.
+// "Power: <kills>" sliding in from the right edge, with a back-in easing (it
+// first draws back a little, then comes in).
 void MenuScene::addKillTotal() {
   const Screen v = screen();
   const std::string text =
@@ -267,7 +268,7 @@ void MenuScene::addKillTotal() {
   const float w = boxOf(*label).width;
   label->setPosition(v.ox + v.W + w, v.oy + 0.5f * v.H);
   label->runAction(
-      eng::EaseBackOut::create(eng::MoveTo::create(1, {v.ox + v.W - w / 2, v.oy + 0.5f * v.H})));
+      eng::EaseBackIn::create(eng::MoveTo::create(1, {v.ox + v.W - w / 2, v.oy + 0.5f * v.H})));
   addChild(label.get(), 2, mainmenu::kKillLabelTag);
 }
 

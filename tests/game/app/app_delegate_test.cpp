@@ -46,7 +46,42 @@ TEST(AppDelegate, LaunchOpensTheWindowStartsTheFirstSceneAndTheTitleMusic) {
   EXPECT_EQ(director.getWindowSize().width, kWindowWidth);
   ASSERT_NE(director.getRunningScene(), nullptr);
   EXPECT_EQ(director.getRunningScene()->getName(), "EndlessFightScene");
+  // A fight from the command line plays its stage music, not the title music.
   auto& sound = eng::SoundEngine::get();
+  const auto& calls = sound.getCalls();
+  const auto music = std::find_if(calls.begin(), calls.end(), [](const eng::SoundCall& c) {
+    return c.kind == eng::SoundCall::Kind::PlayMusic;
+  });
+  ASSERT_NE(music, calls.end());
+  EXPECT_NE(music->path.find("sounds/fennmoortheme"), std::string::npos) << music->path;
+  EXPECT_EQ(
+      eng::SoundEngine::get().countCalls(eng::SoundCall::Kind::PlayMusic, "sounds/zorvane1.mp3"),
+      0);
+
+  // Background stops the frame loop and nothing else; foreground restarts it.
+  EXPECT_FALSE(animatingInBackground);
+  EXPECT_TRUE(animatingInForeground);
+  EXPECT_EQ(soundCallsAfter, soundCallsBefore);
+  director.reset();
+  eng::InputDispatcher::get().reset();
+}
+
+// The launch builds the studio splash (which sets the music volume to 1.0)
+// and only then starts the title music at 0.2, so the splashes play at 0.2
+// until the loading scene sets its own volume.
+TEST(AppDelegate, TitleMusicPlaysAtTheLaunchVolumeThroughTheSplashes) {
+  eng::setDebugQuiet(true);
+  eng::setAssetRoot(::testing::TempDir() + "zorvane-no-assets");
+  RunOptions options;
+  eng::ShellOptions shellOptions;
+  shellOptions.headless = true;
+  shellOptions.seconds = 6;  // into the maker splash, before the loading scene
+  eng::AppShell shell(shellOptions);
+  AppDelegate app(options);
+  auto& sound = eng::SoundEngine::get();
+  sound.clearCalls();
+  ASSERT_EQ(shell.run(app), 0);
+
   const auto& calls = sound.getCalls();
   const auto music = std::find_if(calls.begin(), calls.end(), [](const eng::SoundCall& c) {
     return c.kind == eng::SoundCall::Kind::PlayMusic;
@@ -55,12 +90,10 @@ TEST(AppDelegate, LaunchOpensTheWindowStartsTheFirstSceneAndTheTitleMusic) {
   EXPECT_EQ(music->path, "sounds/zorvane1.mp3");
   EXPECT_TRUE(music->loop);
   EXPECT_FLOAT_EQ(music->volume, 0.2f);
-
-  // Background stops the frame loop and nothing else; foreground restarts it.
-  EXPECT_FALSE(animatingInBackground);
-  EXPECT_TRUE(animatingInForeground);
-  EXPECT_EQ(soundCallsAfter, soundCallsBefore);
-  director.reset();
+  EXPECT_FLOAT_EQ(sound.getBackgroundMusicVolume(), 0.2f);
+  for (auto c = music; c != calls.end(); ++c)
+    EXPECT_NE(c->kind, eng::SoundCall::Kind::MusicVolume) << "no volume change after the start";
+  eng::Director::get().reset();
   eng::InputDispatcher::get().reset();
 }
 

@@ -93,7 +93,13 @@ TEST_F(MainMenu, KillTotalSlidesInFromTheRightEdge) {
     EXPECT_FLOAT_EQ(label->getScaleX(), kH / 500);
     const float w = label->getBoundingBox().size.width;
     EXPECT_NEAR(label->getPositionX(), kW + w, 0.01f);
-    runSeconds(1);
+    // A back-in easing first draws back beyond the start, then comes in fast.
+    runSeconds(0.25);
+    EXPECT_GT(label->getPositionX(), kW + w);
+    runSeconds(0.5);
+    EXPECT_LT(label->getPositionX(), kW + w);
+    EXPECT_GT(label->getPositionX(), kW - w / 2) << "no overshoot at the end";
+    runSeconds(0.25);
     EXPECT_NEAR(label->getPositionX(), kW - w / 2, 0.01f);
     EXPECT_NEAR(label->getPositionY(), 0.5f * kH, 0.01f);
     eng::Director::get().reset();
