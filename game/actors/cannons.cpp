@@ -4,7 +4,6 @@
 // point the positions timer keeps up to date and can only hurt once it is on
 // its way down; the contact handler knows it by its node tag.
 // Depends on the tag table and the engine's sprites, particles, bodies and sound.
-#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/sound_engine.h"
@@ -72,15 +71,15 @@ void addBallBody(eng::Node& ball, float cannonWidth) {
 // A ball hurts nothing for its first 1.5 s and lingers 0.5 s where it lands.
 constexpr double kArmSeconds = 1.5;
 constexpr double kLingerSeconds = 0.5;
-constexpr double kShortestFlight = 2.0;
+constexpr double kNearFlightSeconds = 2.0;
 
-// Far balls fly at 0.4 visible widths a second; none flies under 2 s. Were
-// the 2 s floor to hold only up to 0.4 widths (where that pace takes 1 s), a
-// ball from just beyond would land after about 1 s and be gone by the time it
-// is armed, so it could never hurt anyone.
+// A ball within 0.4 visible widths of the aim point flies 2 s; farther away it
+// flies at 0.4 widths a second, so one from just beyond 0.4 widths lands after
+// a little over 1 s (before it is armed: such a short lob only scares).
 double flightSeconds(float distance, float visibleWidth) {
-  const double paced = visibleWidth > 0 ? distance / (0.4 * visibleWidth) : 0;
-  return std::max(kShortestFlight, paced);
+  const double near = 0.4 * visibleWidth;
+  if (distance <= near || near <= 0) return kNearFlightSeconds;
+  return distance / near;
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ void EndlessFightScene::dropCannon() {
                              eng::CallFuncN::create([this](eng::Node* n) { throwCannon(n); })})));
   addFuseFire(*cannon);
   addCannonBody(*cannon);
-  addChild(cannon.get(), 5);  // among the props, like the drums
+  addChild(cannon.get());  // z 0; the positions timer sorts it among the fighters
 }
 
 void EndlessFightScene::throwCannon(eng::Node* cannon) {

@@ -49,7 +49,9 @@ class EndlessFightScene : public eng::Layer {
   bool init();
   void backGround();
   void drawProp();
+  // Both barriers (the initialiser); a level crossing rebuilds only the right one.
   void buildLevelBarriers();
+  void buildRightBarrier();
   // Scales the node so its box becomes width x height (from its current box).
   static void resizeSprite(eng::Node* node, float width, float height);
   // Strike-box switches used at the ends of action steps.

@@ -213,20 +213,31 @@ void EndlessFightScene::drawProp() {
   addChild(drum.get(), 5);
 }
 
+namespace {
+
+// Replaces the barrier tagged `tag` by a new one at x.
+void placeBarrier(EndlessFightScene& layer, int tag, float x, bool mirrored) {
+  const eng::Size vs = eng::Director::get().getVisibleSize();
+  const eng::Vec2 o = eng::Director::get().getVisibleOrigin();
+  layer.removeChildByTag(tag);
+  auto b = eng::Sprite::create("images/backscape/block.png");
+  EndlessFightScene::resizeSprite(b.get(), vs.width * 0.04f, vs.height * 0.6f);
+  b->setFlippedX(mirrored);
+  b->setPosition(x, o.y + vs.height * 0.05f + b->getBoundingBox().size.height / 2);
+  b->setTag(tag);
+  layer.addChild(b.get());
+}
+
+}  // namespace
+
+void EndlessFightScene::buildRightBarrier() {
+  const float x = visibleOrigin().x + (static_cast<float>(levelValue) + 0.5f) * visibleSize().width;
+  placeBarrier(*this, node::kRightBarrier, x, false);
+}
+
 void EndlessFightScene::buildLevelBarriers() {
-  const eng::Size vs = visibleSize();
-  const eng::Vec2 o = visibleOrigin();
-  auto barrier = [&](int tag, float x, bool mirrored) {
-    removeChildByTag(tag);
-    auto b = eng::Sprite::create("images/backscape/block.png");
-    resizeSprite(b.get(), vs.width * 0.04f, vs.height * 0.6f);
-    b->setFlippedX(mirrored);
-    b->setPosition(x, o.y + vs.height * 0.05f + b->getBoundingBox().size.height / 2);
-    b->setTag(tag);
-    addChild(b.get());
-  };
-  barrier(node::kRightBarrier, o.x + (static_cast<float>(levelValue) + 0.5f) * vs.width, false);
-  barrier(node::kLeftBarrier, o.x + vs.width * 0.08f, true);
+  buildRightBarrier();
+  placeBarrier(*this, node::kLeftBarrier, visibleOrigin().x + visibleSize().width * 0.08f, true);
 }
 
 // --- strike-box switches ------------------------------------------------------------

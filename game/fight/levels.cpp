@@ -122,7 +122,7 @@ void crossToLevel(EndlessFightScene& layer, int next) {
   }
   if (next >= 4) healTeam(layer);
   if (eng::Node* player1 = layer.getChildByTag(node::kPlayer1)) showMoveAhead(*player1);
-  layer.buildLevelBarriers();
+  layer.buildRightBarrier();
   for (int i = next == 3 ? 1 : 2; i > 0; --i) layer.drawProp();
   for (int i = crossingCannonCount(stageNumberEndless, difficultyLevelEndless); i > 0; --i)
     layer.dropCannon();
@@ -135,7 +135,7 @@ void bringInOpponent(EndlessFightScene& layer) {
   sound.playEffect("sounds/destroyyou.mp3");
   layer.createEndlessComputer();  // still on level 5 while the opponent is built
   levelValue = kOpponentLevel;
-  layer.buildLevelBarriers();
+  layer.buildRightBarrier();
 }
 
 eng::Ref<eng::Label> scoreLabel(int score, float x, float y) {

@@ -84,6 +84,7 @@ TEST_P(CannonPlaceTest, StandsAheadWithinTheLevelWithFuseAndStaticBody) {
     EXPECT_GE(c->getPositionY(), 0.125f * kH);
     EXPECT_LE(c->getPositionY(), 0.5f * kH);
     EXPECT_FLOAT_EQ(c->getScaleX(), 0.1f * kH / 100);
+    EXPECT_EQ(c->getLocalZOrder(), 0) << "added at z 0; the positions timer sorts it";
 
     const eng::Size cs = c->getContentSize();
     auto* fuse = dynamic_cast<eng::ParticleSystem*>(c->getChildByTag(node::kPropFire));
@@ -208,7 +209,7 @@ void PrintTo(const FlightCase& c, std::ostream* os) {
 
 class CannonFlightTest : public CannonsTest, public ::testing::WithParamInterface<FlightCase> {};
 
-TEST_P(CannonFlightTest, FliesAtLeastTwoSecondsAndLingersHalfASecond) {
+TEST_P(CannonFlightTest, FliesByItsDistanceAndLingersHalfASecond) {
   const FlightCase c = GetParam();
   eng::Node* cannon = standing({3000, 300});
   ASSERT_NE(cannon, nullptr);
@@ -229,12 +230,13 @@ TEST_P(CannonFlightTest, FliesAtLeastTwoSecondsAndLingersHalfASecond) {
   EXPECT_EQ(ball->getParent(), nullptr);
 }
 
-// 0.4 visible widths a second far away, never under 2 s: a ball from just
-// beyond 0.4 widths still lands after it is armed.
+// 2 s up to 0.4 visible widths, then 0.4 widths a second: just beyond 0.4
+// widths the flight drops to a little over 1 s and grows again with distance.
 INSTANTIATE_TEST_SUITE_P(Distances, CannonFlightTest,
                          ::testing::Values(FlightCase{0.1f, 2.0}, FlightCase{0.4f, 2.0},
-                                           FlightCase{0.45f, 2.0}, FlightCase{0.8f, 2.0},
-                                           FlightCase{1.2f, 3.0}, FlightCase{2.0f, 5.0}));
+                                           FlightCase{0.46f, 1.15}, FlightCase{0.6f, 1.5},
+                                           FlightCase{0.8f, 2.0}, FlightCase{1.2f, 3.0},
+                                           FlightCase{2.0f, 5.0}));
 
 TEST_F(CannonsTest, TheLandingSpreadIsTenPercentOfTheAimsX) {
   eng::Node* c = standing({3000, 300});

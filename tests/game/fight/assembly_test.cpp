@@ -102,7 +102,7 @@ TEST_F(FightAssembly, StreetTilesTouchEdgeToEdgeFromThreeQuartersOfTheWidth) {
     std::vector<eng::Node*> tiles;
     for (const auto& c : layer->getChildren())
       if (c->getLocalZOrder() == 0 && c->getTag() != node::kRightBarrier &&
-          c->getTag() != node::kLeftBarrier)
+          c->getTag() != node::kLeftBarrier && c->getTag() != node::kLooseProp)  // cannons
         tiles.push_back(c.get());
     const size_t extra = mode == 3 ? 1 : 0;
     ASSERT_EQ(tiles.size(), 5 + extra) << "mode " << mode;

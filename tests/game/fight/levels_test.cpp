@@ -177,8 +177,10 @@ TEST_F(Levels, EachCrossingShowsItsBannerMovesTheBarrierAndAddsDrums) {
     const size_t before = props(*layer);
     const eng::Node& player1 = *layer->getChildByTag(node::kPlayer1);
     const size_t messages = childrenAtZ(player1, 2);
+    const eng::Node* left = layer->getChildByTag(node::kLeftBarrier);
     layer->checkLevelCrossed(5);
     const int n = c.from + 1;
+    EXPECT_EQ(layer->getChildByTag(node::kLeftBarrier), left) << "only the right one is rebuilt";
     EXPECT_EQ(props(*layer) - before, c.drums) << "into " << n;
     EXPECT_FLOAT_EQ(rightBarrierX(*layer), (static_cast<float>(n) + 0.5f) * kW) << "into " << n;
     const auto banners = labelsSaying(*_hudEndless, "Level " + std::to_string(n));
