@@ -252,7 +252,8 @@ void EndlessFightScene::handleCommandKey(int code) {
     case key(KeyCode::Escape):
     case letter('R'):
     case key(KeyCode::Backspace):
-      h->pauseCall(nullptr);
+      // The open save-me offer is answered by its own buttons only.
+      if (!h->isSaveOfferWaitingForChoice()) h->pauseCall(nullptr);
       break;
     case letter('B'):
       if (gamePauseEndless) h->backCall(nullptr);

@@ -202,6 +202,9 @@ class EndlessFightScene : public eng::Layer {
 
   // Scratch list of the positions timer, kept to avoid an allocation per tick.
   std::vector<eng::Ref<eng::Node>> depthOrder_;
+  // The untagged extra street tile of a two-player game (a child of this
+  // layer for its whole life), so the positions timer can keep it at z 0.
+  eng::Node* extraTile_ = nullptr;
 
   bool wantsContacts_ = false;  // set by the initialiser; attached on entering the scene
   int contactListener_ = 0;     // id in the scene's world, 0 until attached

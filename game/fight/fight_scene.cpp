@@ -167,6 +167,7 @@ void EndlessFightScene::backGround() {
     auto extra = tile(true);
     extra->setPositionX(start - extra->getBoundingBox().size.width);
     addChild(extra.get(), 0);
+    extraTile_ = extra.get();
   }
   float x = start;
   const bool mirrored[] = {false, true, false, true, true};

@@ -140,6 +140,7 @@ void EndlessFightScene::updatePositions(float) {
   depthOrder_.clear();
   for (int tag = node::kFirstBackgroundTile; tag <= node::kLastBackgroundTile; ++tag)
     if (eng::Node* tile = getChildByTag(tag)) tile->setLocalZOrder(0);
+  if (extraTile_) extraTile_->setLocalZOrder(0);
   eng::Node* right = getChildByTag(node::kRightBarrier);
   eng::Node* left = getChildByTag(node::kLeftBarrier);
   if (right && left) {

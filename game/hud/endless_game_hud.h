@@ -111,6 +111,9 @@ class EndlessGameHud : public eng::Layer {
   void saveMeNow(eng::Node* sender, TouchType type);
   void checkVideoView(float dt);
   void continueNow(eng::Node* sender, TouchType type);
+  // True while the save-me offer is open and no save is under way: the pause
+  // keys then do nothing (resuming would leave the offer over the fight).
+  bool isSaveOfferWaitingForChoice() const { return saveLayer && !saveUnderWay_; }
 
   // --- partner commands (commands.cpp) ---------------------------------------------------
   void cmdCall(eng::Node* sender);
@@ -162,6 +165,8 @@ class EndlessGameHud : public eng::Layer {
   using RecordMove = void (EndlessFightScene::*)(eng::Node*, DataSet*);
   void forPlayer2Slots(bool (*allowed)(const DataSet&), RecordMove move);
   void walkPlayer2(bool forward);
+
+  bool saveUnderWay_ = false;  // the save button was granted a video; the offer waits for it
 };
 
 }  // namespace zorvane

@@ -90,6 +90,7 @@ void EndlessGameHud::closeSaveLayer() {
   saveLayer->removeAllChildren();
   removeChild(saveLayer.get());
   saveLayer = nullptr;
+  saveUnderWay_ = false;
   unscheduleAllTimers();
 }
 
@@ -121,6 +122,7 @@ void EndlessGameHud::drawSaveLayer() {
 void EndlessGameHud::saveMeNow(eng::Node*, TouchType type) {
   if (!released(type)) return;
   if (openURL(kSaveVideoAddress) == 1) {
+    saveUnderWay_ = true;
     resumeFight();  // the offer stays until the video has been watched
     return;
   }

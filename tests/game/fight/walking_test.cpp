@@ -212,5 +212,25 @@ TEST_F(Walking, FightEndsOnlyWhenPlayerOnesWholeSideIsGone) {
   EXPECT_EQ(layer->getChildByTag(node::kPlayer1Shadow)->getLocalZOrder(), z);
 }
 
+// The two-player game's extra street tile has no tag; it stays at z 0 with
+// the other tiles instead of being sorted among (and drawn over) the fighters.
+TEST_F(Walking, TheExtraTwoPlayerTileStaysBehindEveryone) {
+  startStill(3);
+  const eng::Node* first = layer->getChildByTag(node::kFirstBackgroundTile);
+  ASSERT_NE(first, nullptr);
+  eng::Node* extra = nullptr;
+  for (const auto& c : layer->getChildren())
+    if (c->getTag() == eng::kNoTag && c->getLocalZOrder() == 0 &&
+        c->getPositionX() < first->getPositionX())
+      extra = c.get();
+  ASSERT_NE(extra, nullptr);
+  p1->setPosition(600, 400);  // high on the street: the tile's bottom is far lower
+  for (int tick = 0; tick < 3; ++tick) {
+    layer->updatePositions(0);
+    EXPECT_EQ(extra->getLocalZOrder(), 0);
+    EXPECT_LT(extra->getLocalZOrder(), p1->getLocalZOrder());
+  }
+}
+
 }  // namespace
 }  // namespace zorvane::testing

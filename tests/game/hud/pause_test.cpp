@@ -7,6 +7,7 @@
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/input/input_dispatcher.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
 #include "game/platform/bridge.h"
@@ -117,6 +118,39 @@ TEST_F(Pause, RefusedSaveKeepsTheOfferAndTheFightPaused) {
   EXPECT_FALSE(gamePauseEndless);
   EXPECT_EQ(hud().saveLayer, nullptr);
   EXPECT_FALSE(hud().isScheduled("checkVideoView"));
+}
+
+// The pause keys leave an open offer alone until a save is under way; then
+// they pause and resume as ever.
+TEST_F(Pause, PauseKeysDoNothingWhileTheOfferWaitsForAChoice) {
+  startOnePlayer();
+  auto pressPause = [] {
+    auto& input = eng::InputDispatcher::get();
+    input.queueKey(eng::KeyCode::Escape, true);
+    eng::Director::get().step();
+    input.queueKey(eng::KeyCode::Escape, false);
+    eng::Director::get().step();
+  };
+  hud().drawSaveLayer();
+  pressPause();
+  EXPECT_TRUE(gamePauseEndless) << "the offer keeps the fight paused";
+  ASSERT_NE(hud().saveLayer, nullptr);
+  platform.videoAllowed = 0;
+  hud().saveMeNow(nullptr, eng::TouchEventType::Ended);  // refused: paused again
+  pressPause();
+  EXPECT_TRUE(gamePauseEndless);
+
+  platform.videoAllowed = 1;
+  hud().saveMeNow(nullptr, eng::TouchEventType::Ended);
+  ASSERT_FALSE(gamePauseEndless);
+  pressPause();
+  EXPECT_TRUE(gamePauseEndless) << "a save under way: the keys pause";
+  pressPause();
+  EXPECT_FALSE(gamePauseEndless);
+  hud().continueNow(nullptr, eng::TouchEventType::Ended);
+  hud().drawSaveLayer();  // a new offer waits for a choice again
+  pressPause();
+  EXPECT_TRUE(gamePauseEndless);
 }
 
 TEST_F(Pause, WatchedVideoRevivesPlayerOne) {
