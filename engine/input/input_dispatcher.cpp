@@ -33,26 +33,32 @@ InputDispatcher::~InputDispatcher() = default;
 
 // --- listeners ------------------------------------------------------------------------
 
-int InputDispatcher::add(Entry entry) {
+int InputDispatcher::add(Node* owner, Kind kind, Entry entry) {
+  prune();  // forgets the listeners of nodes that are gone before growing
   entry.id = nextId_++;
-  entry.hold = entry.owner;
+  entry.kind = kind;
+  entry.hasOwner = owner != nullptr;
+  entry.owner = owner;
   entries_.push_back(std::make_unique<Entry>(std::move(entry)));
   return entries_.back()->id;
 }
 
 int InputDispatcher::addTouchListener(Node* owner, TouchListener listener) {
-  Entry e{0, Kind::Touch, owner, nullptr, std::move(listener), {}, {}, {}};
-  return add(std::move(e));
+  Entry e;
+  e.touch = std::move(listener);
+  return add(owner, Kind::Touch, std::move(e));
 }
 
 int InputDispatcher::addAllAtOnceListener(Node* owner, AllAtOnceListener listener) {
-  Entry e{0, Kind::AllAtOnce, owner, nullptr, {}, std::move(listener), {}, {}};
-  return add(std::move(e));
+  Entry e;
+  e.all = std::move(listener);
+  return add(owner, Kind::AllAtOnce, std::move(e));
 }
 
 int InputDispatcher::addKeyListener(Node* owner, KeyListener listener) {
-  Entry e{0, Kind::Key, owner, nullptr, {}, {}, std::move(listener), {}};
-  return add(std::move(e));
+  Entry e;
+  e.key = std::move(listener);
+  return add(owner, Kind::Key, std::move(e));
 }
 
 void InputDispatcher::removeListener(int id) {
@@ -63,22 +69,22 @@ void InputDispatcher::removeListener(int id) {
 
 void InputDispatcher::removeListenersOf(const Node* owner) {
   for (auto& e : entries_)
-    if (e->owner == owner) e->removed = true;
+    if (e->hasOwner && e->owner.get() == owner) e->removed = true;
   prune();
 }
 
 void InputDispatcher::prune() {
   if (depth_ > 0) return;
-  // A listener whose node only this dispatcher still holds can never run again.
   std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) {
-    return e->removed || (e->hold && !e->hold->isRunning() && e->hold->referenceCount() == 1);
+    return e->removed || (e->hasOwner && e->owner.expired());
   });
 }
 
 bool InputDispatcher::isActive(const Entry& e) const {
   if (e.removed) return false;
-  if (!e.owner) return true;
-  return e.owner->isRunning() && (e.kind == Kind::Key || findOrder(e.owner) != nullptr);
+  if (!e.hasOwner) return true;
+  const Node* owner = e.owner.get();
+  return owner && owner->isRunning() && (e.kind == Kind::Key || findOrder(owner) != nullptr);
 }
 
 void InputDispatcher::reset() {
@@ -192,6 +198,7 @@ void InputDispatcher::deliverKey(const Queued& q) {
     Entry* e = entries_[i].get();
     if (e->kind != Kind::Key || !isActive(*e)) continue;
     const auto& handler = q.pressed ? e->key.onPressed : e->key.onReleased;
+    const Ref<Node> guard = e->owner.lock();  // the handler may remove its own node
     if (handler) handler(q.key);
   }
 }
@@ -219,6 +226,7 @@ void InputDispatcher::deliverTouchBatch(TouchPhase phase, const std::vector<Queu
                           : phase == TouchPhase::Moved ? l.onMoved
                           : phase == TouchPhase::Ended ? l.onEnded
                                                        : l.onCancelled;
+    const Ref<Node> guard = e->owner.lock();
     if (handler) handler(batch_);
   }
 }
@@ -250,7 +258,9 @@ bool InputDispatcher::applyToActive(const Queued& q, Touch& touch, bool& swallow
 void InputDispatcher::offerBegan(const Touch& touch, bool& swallowed) {
   for (size_t i = 0; i < ranked_.size(); ++i) {
     Entry* e = ranked_[i];
-    if (!isActive(*e) || !e->touch.onBegan || !e->touch.onBegan(touch)) continue;
+    if (!isActive(*e) || !e->touch.onBegan) continue;
+    const Ref<Node> guard = e->owner.lock();
+    if (!e->touch.onBegan(touch)) continue;
     e->owned.push_back(touch.id);
     if (e->touch.swallow) {
       swallowed = true;
@@ -271,6 +281,7 @@ void InputDispatcher::deliverToOwners(TouchPhase phase, const Touch& touch) {
     const auto& handler = phase == TouchPhase::Moved   ? e->touch.onMoved
                           : phase == TouchPhase::Ended ? e->touch.onEnded
                                                        : e->touch.onCancelled;
+    const Ref<Node> guard = e->owner.lock();
     if (handler) handler(touch);
   }
 }
@@ -290,7 +301,9 @@ void InputDispatcher::takeTouch(int touchId, int keeperId) {
     auto it = std::find(e->owned.begin(), e->owned.end(), touchId);
     if (e->id == keeperId || it == e->owned.end()) continue;
     e->owned.erase(it);
-    if (!e->removed && e->touch.onCancelled) e->touch.onCancelled(copy);
+    if (e->removed || !e->touch.onCancelled || (e->hasOwner && e->owner.expired())) continue;
+    const Ref<Node> guard = e->owner.lock();
+    e->touch.onCancelled(copy);
   }
   --depth_;
   prune();
@@ -323,10 +336,10 @@ void InputDispatcher::rankTouchListeners() {
   ranked_.clear();
   for (auto& e : entries_) {
     if (e->kind != Kind::Touch || e->removed) continue;
-    if (!e->owner) {
+    if (!e->hasOwner) {
       e->priority = -1;
     } else {
-      const NodeOrder* order = findOrder(e->owner);
+      const NodeOrder* order = findOrder(e->owner.get());
       if (!order) {
         e->owned.clear();  // off the running scene: its touches end quietly
         continue;

@@ -15,8 +15,9 @@
 // (gamepad.h).
 //
 // Adding or removing listeners, or removing their nodes, inside a handler is
-// safe. The dispatcher keeps a listener's node alive until the listener is
-// removed or nothing else holds the node.
+// safe. A listener never keeps its node alive: the dispatcher holds the node
+// only while one of its handlers runs, and drops the listeners of a node that
+// is gone.
 #pragma once
 
 #include <cstdint>
@@ -107,10 +108,10 @@ class InputDispatcher : public EventPump {
  private:
   enum class Kind { Touch, AllAtOnce, Key };
   struct Entry {
-    int id;
-    Kind kind;
-    Node* owner;
-    Ref<Node> hold;
+    int id = 0;
+    Kind kind = Kind::Key;
+    bool hasOwner = false;  // false: always active
+    WeakRef<Node> owner;    // null once the node is gone
     TouchListener touch;
     AllAtOnceListener all;
     KeyListener key;
@@ -138,7 +139,7 @@ class InputDispatcher : public EventPump {
     double last;  // last drawing index in its subtree
   };
 
-  int add(Entry entry);
+  int add(Node* owner, Kind kind, Entry entry);
   void deliverTouchBatch(TouchPhase phase, const std::vector<Queued>& events, size_t from,
                          size_t to);
   bool applyToActive(const Queued& q, Touch& touch, bool& swallowed);

@@ -45,7 +45,7 @@ void visitBodies(Node* node) {
 PhysicsContact::PhysicsContact(PhysicsShape& a, PhysicsShape& b)
     : a_(a), b_(b), nodeA_(a.getBody().getNode()), nodeB_(b.getBody().getNode()) {}
 
-PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), space_(newQuietSpace()) {
+PhysicsWorld::PhysicsWorld() : space_(newQuietSpace()) {
   cpSpaceSetDamping(space_, kDefaultRetention);
   cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space_);
   handler->beginFunc = &PhysicsWorld::beginThunk;
@@ -169,7 +169,9 @@ bool PhysicsWorld::dispatch(PhysicsContact& contact) {
   const size_t count = listeners_.size();  // listeners added now start with the next contact
   for (size_t i = 0; i < count; ++i) {
     Listener* l = listeners_[i].get();
-    if (l->removed || (l->owner && !l->owner->isRunning())) continue;
+    if (l->removed) continue;
+    const Ref<Node> guard = l->owner.lock();  // the callback may remove its own owner
+    if (l->hasOwner && !(guard && guard->isRunning())) continue;
     if (!l->onBegin(contact)) proceed = false;
   }
   --dispatchDepth_;
@@ -177,10 +179,10 @@ bool PhysicsWorld::dispatch(PhysicsContact& contact) {
 }
 
 int PhysicsWorld::addContactListener(Node* owner, ContactBegin onBegin) {
+  pruneListeners();  // forgets the listeners of owners that are gone before growing
   const int id = nextListenerId_++;
-  Ref<Node> hold = owner == scene_ ? nullptr : Ref<Node>(owner);
-  listeners_.push_back(
-      std::make_unique<Listener>(Listener{id, owner, std::move(hold), std::move(onBegin), false}));
+  listeners_.push_back(std::make_unique<Listener>(
+      Listener{id, owner != nullptr, WeakRef<Node>(owner), std::move(onBegin), false}));
   return id;
 }
 
@@ -192,15 +194,14 @@ void PhysicsWorld::removeContactListener(int id) {
 
 void PhysicsWorld::removeContactListenersOf(const Node* owner) {
   for (auto& l : listeners_)
-    if (l->owner == owner) l->removed = true;
+    if (l->hasOwner && l->owner.get() == owner) l->removed = true;
   pruneListeners();
 }
 
 void PhysicsWorld::pruneListeners() {
   if (dispatchDepth_ > 0) return;
-  // A listener whose owner only this list still holds can never run again.
   std::erase_if(listeners_, [](const std::unique_ptr<Listener>& l) {
-    return l->removed || (l->hold && !l->hold->isRunning() && l->hold->referenceCount() == 1);
+    return l->removed || (l->hasOwner && l->owner.expired());
   });
 }
 
@@ -208,7 +209,7 @@ void PhysicsWorld::pruneListeners() {
 
 PhysicsWorld* addPhysicsWorld(Scene* scene) {
   if (!scene) return nullptr;
-  auto world = std::make_unique<PhysicsWorld>(scene);
+  auto world = std::make_unique<PhysicsWorld>();
   PhysicsWorld* raw = world.get();
   scene->setWorld(std::move(world));
   visitBodies(scene);

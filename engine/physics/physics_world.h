@@ -52,8 +52,7 @@ class PhysicsWorld : public SceneWorld {
  public:
   using ContactBegin = std::function<bool(PhysicsContact&)>;
 
-  // `scene` is the scene that will own this world (addPhysicsWorld passes it).
-  explicit PhysicsWorld(Scene* scene = nullptr);
+  PhysicsWorld();
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -69,8 +68,8 @@ class PhysicsWorld : public SceneWorld {
   bool isStepping() const { return stepping_; }
 
   // A listener is active while its owner is running (always when owner is
-  // null). The world keeps its owner alive (except its own scene, which owns
-  // the world) until the listener is removed or nothing else holds the owner.
+  // null). It never keeps its owner alive: the world holds the owner only
+  // while its callback runs and drops the listeners of an owner that is gone.
   // Listeners may be added or removed from inside a callback.
   int addContactListener(Node* owner, ContactBegin onBegin);
   void removeContactListener(int id);
@@ -85,8 +84,8 @@ class PhysicsWorld : public SceneWorld {
   friend class PhysicsBody;
   struct Listener {
     int id;
-    Node* owner;     // null: always active
-    Ref<Node> hold;  // owner, unless it is the world's own scene
+    bool hasOwner;        // false: always active
+    WeakRef<Node> owner;  // null once the owner is gone
     ContactBegin onBegin;
     bool removed;
   };
@@ -100,7 +99,6 @@ class PhysicsWorld : public SceneWorld {
   void applyQueued();
   void pruneListeners();
 
-  Scene* scene_;    // not owning: the scene owns this world
   cpSpace* space_;  // owned
   std::vector<Ref<PhysicsBody>> members_;
   std::vector<Ref<PhysicsBody>> queued_;              // bodies to reconcile after the step

@@ -133,6 +133,27 @@ TEST_F(NodeTest, DisplayedOpacityIsTheProductOfAncestors) {
   EXPECT_EQ(c->getOpacity(), 128);
 }
 
+TEST(WeakRefs, TurnNullAsTheObjectStartsToDie) {
+  // Reports what a weak reference to it shows while its destructor runs.
+  struct Probe : Node {
+    const WeakRef<Node>* watch = nullptr;
+    bool* seenInDestructor = nullptr;
+    ~Probe() override { *seenInDestructor = watch->get() != nullptr; }
+  };
+  bool seenInDestructor = true;
+  auto probe = makeRef<Probe>();
+  WeakRef<Node> weak(probe.get());
+  const WeakRef<Node> copy = weak;
+  probe->watch = &copy;
+  probe->seenInDestructor = &seenInDestructor;
+  EXPECT_EQ(weak.lock().get(), probe.get());
+  probe = nullptr;
+  EXPECT_FALSE(seenInDestructor);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(copy.expired());
+  EXPECT_EQ(weak.lock().get(), nullptr);
+}
+
 TEST_F(NodeTest, RunningStateFollowsTheSceneTree) {
   auto loose = Node::create();
   auto child = Node::create();

@@ -193,6 +193,32 @@ TEST_F(InputTest, RemovingNodesAndListenersInsideHandlersIsSafe) {
   EXPECT_EQ(heard, 3);  // the first listener heard one touch, the second both
 }
 
+TEST_F(InputTest, ListenersNeverKeepTheirNodeAlive) {
+  int heard = 0;
+  Ref<Node> layer = addNode();
+  Node* raw = layer.get();
+  TouchListener touch;
+  touch.onBegan = [&](const Touch&) { return ++heard > 0; };
+  AllAtOnceListener all;
+  all.onBegan = [&](const std::vector<Touch>&) { ++heard; };
+  KeyListener keys;
+  keys.onPressed = [&](KeyCode) { ++heard; };
+  // Several listeners on one node, as a screen has: none may hold it.
+  input().addTouchListener(raw, touch);
+  input().addAllAtOnceListener(raw, all);
+  input().addKeyListener(raw, keys);
+  input().addKeyListener(raw, keys);
+  WeakRef<Node> watch(raw);
+  layer->removeFromParent();
+  layer = nullptr;
+  EXPECT_TRUE(watch.expired()) << "the node outlived the scene it left";
+  pushMouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+  pushMouse(SDL_MOUSEBUTTONUP, 0, 0);
+  input().queueKey(letterKey('D'), true);
+  pumpAndStep();
+  EXPECT_EQ(heard, 0);
+}
+
 TEST_F(InputTest, KeysArriveAsEngineCodesWithoutRepeats) {
   std::vector<std::pair<int, bool>> keys;
   KeyListener l;

@@ -109,6 +109,23 @@ TEST_F(PhysicsTest, ListenersRunOnlyWhileTheirOwnerRuns) {
   EXPECT_EQ(reports.size(), 3u);  // the scene's own listener saw all three
 }
 
+TEST_F(PhysicsTest, ListenersNeverKeepTheirOwnerAlive) {
+  auto owner = Node::create();
+  scene->addChild(owner.get());
+  int calls = 0;
+  for (int i = 0; i < 2; ++i)
+    world->addContactListener(owner.get(), [&](PhysicsContact&) { return ++calls > 0; });
+  WeakRef<Node> watch(owner.get());
+  owner->removeFromParent();
+  owner = nullptr;
+  EXPECT_TRUE(watch.expired()) << "the owner outlived the scene it left";
+  place(Kind::Fighter, {100, 100});
+  place(Kind::Power, {110, 100});
+  steps(1);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(reports.size(), 1u);  // the scene's own listener still hears
+}
+
 TEST_F(PhysicsTest, ListenerRefusalStopsThePush) {
   onContact = [](PhysicsContact&) { return false; };
   auto a = place(Kind::Fighter, {100, 100});

@@ -71,13 +71,14 @@ TEST_F(Splash, StudioSplashShowsTheAddressTheLogoAndTheSpinningBall) {
 TEST_F(Splash, TheBallZoomsAfterFourSecondsAndTheSplashLeavesOnce) {
   auto scene = Logovideo::scene();
   eng::Director::get().runWithScene(scene.get());
-  auto* layer = static_cast<Logovideo*>(layerOf(scene));
+  // Held here: the splash lets go of its layer when it leaves.
+  const eng::Ref<Logovideo> layer(static_cast<Logovideo*>(layerOf(scene)));
   const eng::Ref<eng::Sprite> ball(layer->ball());
   const float zoom = 0.015f * ball->getBoundingBox().size.height;
   watchScenes();
   runSeconds(4 + 0.75);
   EXPECT_GT(ball->getScaleX(), 1.0f) << "zooming";
-  EXPECT_EQ(ball->getParent(), layer);
+  EXPECT_EQ(ball->getParent(), layer.get());
   runSeconds(0.75);
   // The zoom has ended, the splash has emptied and left its scene, and the
   // maker splash is fading in.
@@ -93,7 +94,7 @@ TEST_F(Splash, TheBallZoomsAfterFourSecondsAndTheSplashLeavesOnce) {
 TEST_F(Splash, MakerSplashFadesItsPictureInAndLeavesForTheLoadingScene) {
   auto scene = Logovideo2::scene();
   eng::Director::get().runWithScene(scene.get());
-  eng::Node* layer = layerOf(scene);
+  const eng::Ref<eng::Node> layer(layerOf(scene));  // the splash lets go of it when it leaves
   ASSERT_EQ(layer->getChildrenCount(), 1u);
   eng::Node* picture = layer->getChildren()[0].get();
   EXPECT_EQ(picture->getLocalZOrder(), 1);
