@@ -1,0 +1,89 @@
+// replay_file.h: the text form of one recorded fight. A replay holds what a
+// fight needs to be played again step for step: the build that recorded it,
+// the run's seed and the random helper's state when the fight was built, the
+// fight's parameters, how and at which step it started, the keys held at that
+// moment, the game-wide variables that outlive a fight, every input event
+// with the step that delivered it, state hashes along the way and the closing
+// state hash. One item a line:
+//
+//   zorvane-replay 1
+//   build <text without spaces>
+//   seed <decimal>
+//   random <16 hex> <16 hex> <16 hex> <16 hex>
+//   fight <stage> <difficulty> <mode> <opponent or ~> <team, comma-separated, or ~>
+//   start <step> launch | start <step> fade <seconds>
+//   held <key code>...                          (optional)
+//   global <name> <value or ~>                  (any number)
+//   <step> key down|up <code>
+//   <step> touch began|moved|ended|cancelled <source> <x> <y>   window units, y up
+//   check <step> <16 hex>                       state hash after that step
+//   end <step> <16 hex>                         the last line
+//
+// Blank lines and lines starting with '#' are ignored. Parsing is a pure
+// function of the text: no files, no game state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zorvane {
+
+inline constexpr int kReplayFormat = 1;
+
+struct ReplayEvent {
+  enum class Kind { KeyDown, KeyUp, TouchBegan, TouchMoved, TouchEnded, TouchCancelled };
+  uint64_t step = 0;  // director frame whose input phase delivered it
+  Kind kind = Kind::KeyDown;
+  int code = 0;        // key code (keys)
+  int64_t source = 0;  // finger or mouse (touches)
+  float x = 0, y = 0;  // window units, y up (touches)
+  bool isKey() const { return kind == Kind::KeyDown || kind == Kind::KeyUp; }
+};
+
+struct ReplayCheck {
+  uint64_t step = 0;
+  uint64_t hash = 0;
+};
+
+struct Replay {
+  std::string build;
+  uint64_t seed = 0;
+  std::array<uint64_t, 4> random{};  // generator state just before the fight was built
+  int stage = 1;
+  int difficulty = 1;
+  int mode = 2;
+  std::string opponent;           // may be empty
+  std::vector<std::string> team;  // identifiers up to the list's end entry
+  uint64_t startStep = 0;         // frame in which the fight was built
+  bool launch = true;             // built before the first step; else in a step, then faded in
+  double fadeSeconds = 0;         // the fade into the fight when not a launch
+  std::vector<int> heldKeys;      // keys down when the fight was built
+  std::vector<std::pair<std::string, std::string>> globals;  // value "" reads as ~
+  std::vector<ReplayEvent> events;                           // in step order, all after startStep
+  std::vector<ReplayCheck> checks;                           // in step order, all after startStep
+  uint64_t endStep = 0;                                      // not before any event or check
+  uint64_t endHash = 0;
+};
+
+struct ReplayError {
+  int line = 0;  // 0: not tied to one line
+  std::string message;
+};
+
+// Parses a whole replay; on the first bad line returns its number and why.
+// Never throws and never reads past the text, whatever it holds.
+bool parseReplay(std::string_view text, Replay& replay, ReplayError& error);
+
+// The text form; parseReplay(formatReplay(r)) gives r back.
+std::string formatReplay(const Replay& replay);
+// One event line as it stands in the file (the recorder appends them).
+std::string formatReplayEvent(const ReplayEvent& event);
+
+// Reads and parses a replay file (at most 16 MiB).
+bool loadReplay(const std::string& path, Replay& replay, ReplayError& error);
+
+}  // namespace zorvane
