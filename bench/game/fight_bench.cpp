@@ -1,0 +1,206 @@
+// fight_bench.cpp: whole fights, stepped at the fixed 60 Hz without drawing.
+//
+// BM_BusyFight: stage 7 on Brutal, player 1 with four partners, a key presser
+// walking right and pressing the fight keys; player 1's side is kept alive so
+// the whole stage is crossed. Every step is timed on its own; the counters give
+// the median, the 99th percentile and the slowest step in milliseconds, and the
+// slowest step on which a partner arrived.
+//
+// BM_Crowd/N: the same fight with the crowd topped up to N live runners; the
+// counters give the median step and its share per runner.
+//
+// Uses the generated asset pack next to the executable, as the game does.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/audio/sound_engine.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/input_dispatcher.h"
+#include "engine/input/key_codes.h"
+#include "engine/physics/physics_body.h"
+#include "engine/platform/writable_path.h"
+#include "game/app/game_state.h"
+#include "game/combat/tags.h"
+#include "game/fight/endless_fight_scene.h"
+#include "game/hud/endless_game_hud.h"
+
+namespace {
+
+using namespace zorvane;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStepsPerSecond = 60;
+
+eng::Ref<eng::Scene> startBusyFight() {
+  eng::Director& d = eng::Director::get();
+  d.reset();
+  eng::InputDispatcher::get().reset();
+  d.setWindowSize({1280, 720});
+  d.setVisibleRect({0, 0}, {1280, 720});
+  d.setAnimationInterval(1.0 / kStepsPerSecond);
+  d.setEventPump(&eng::InputDispatcher::get());
+  eng::setWritablePath("/tmp/zorvane-bench-fight/");
+  eng::setDebugQuiet(true);
+  eng::SoundEngine::get().startHeadless();
+  eng::random().setSeed(4242);
+  const TeamList& team = *onePlayerTeam("ryu");
+  auto scene = EndlessFightScene::scene(team.data(), "ryuevil", 4, 1, 0, 0, 7, 2);
+  d.runWithScene(scene.get());
+  return scene;
+}
+
+void stopFight() {
+  eng::Director::get().reset();
+  eng::InputDispatcher::get().reset();
+  eng::Director::get().setEventPump(nullptr);
+}
+
+// Player 1's side never falls, so the fight goes on to the end of the stage.
+void keepPlayerSideAlive() {
+  if (_hudEndless) _hudEndless->fighterHealth = 100;
+  for (size_t i = 0; i < kOpponentSlot; ++i)
+    if (dataSet[i]) dataSet[i]->health = 100;
+}
+
+void key(eng::KeyCode code, bool down) {
+  eng::InputDispatcher::get().queueKey(code, down);
+}
+
+// The key presser: walks right most of the time, steps up and down the street,
+// punches and kicks on every other quarter second and throws a power now and then.
+void pressFightKeys(long step) {
+  const long quarter = step / (kStepsPerSecond / 4);
+  if (step % (kStepsPerSecond / 4) != 0) return;
+  const long k = quarter % 16;
+  if (k == 0) key(eng::letterKey('D'), true);
+  if (k == 10) key(eng::letterKey('D'), false);
+  if (k % 2 == 1) {
+    const auto strike = eng::letterKey(k % 4 == 1 ? 'V' : 'B');
+    key(strike, true);
+    key(strike, false);
+  }
+  if (k == 6) key(eng::letterKey('W'), true);
+  if (k == 7) key(eng::letterKey('W'), false);
+  if (k == 12) key(eng::letterKey('S'), true);
+  if (k == 13) key(eng::letterKey('S'), false);
+  if (k == 14 && quarter % 12 == 2) {
+    key(eng::KeyCode::Space, true);
+    key(eng::KeyCode::Space, false);
+  }
+}
+
+int partnersOnBoard(const eng::Node& layer) {
+  int n = 0;
+  for (const auto& child : layer.getChildren()) n += node::isPartner(child->getTag()) ? 1 : 0;
+  return n;
+}
+
+int liveRunners(const eng::Node& layer) {
+  int n = 0;
+  for (const auto& child : layer.getChildren()) {
+    if (child->getTag() != node::kRunner) continue;
+    const auto* body = dynamic_cast<const eng::PhysicsBody*>(child->getPhysicsBody());
+    n += body && body->isEnabled() && body->getTag() == body::kRunner ? 1 : 0;
+  }
+  return n;
+}
+
+double stepMs(eng::Director& d) {
+  const auto start = Clock::now();
+  d.step();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Value at share q (0..1) of the sorted times.
+double quantile(std::vector<double> times, double q) {
+  if (times.empty()) return 0;
+  const auto at = static_cast<size_t>(q * static_cast<double>(times.size() - 1) + 0.5);
+  std::nth_element(times.begin(), times.begin() + static_cast<long>(at), times.end());
+  return times[at];
+}
+
+void BM_BusyFight(benchmark::State& state) {
+  const long steps = state.range(0) * kStepsPerSecond;
+  std::vector<double> times;
+  double arrivalMax = 0;
+  int level = 0, kills = 0;
+  for (auto _ : state) {
+    auto scene = startBusyFight();
+    eng::Director& d = eng::Director::get();
+    times.clear();
+    times.reserve(static_cast<size_t>(steps));
+    for (long i = 0; i < steps; ++i) {
+      keepPlayerSideAlive();
+      pressFightKeys(i);
+      const int partners = partnersOnBoard(*currentFightLayer);
+      const double ms = stepMs(d);
+      times.push_back(ms);
+      if (currentFightLayer && partnersOnBoard(*currentFightLayer) > partners)
+        arrivalMax = std::max(arrivalMax, ms);
+    }
+    level = levelValue;
+    kills = currentFightLayer ? currentFightLayer->killCount : 0;
+    stopFight();
+  }
+  state.counters["median_ms"] = quantile(times, 0.5);
+  state.counters["p99_ms"] = quantile(times, 0.99);
+  state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+  state.counters["arrival_max_ms"] = arrivalMax;
+  state.counters["level"] = level;
+  state.counters["kills"] = kills;
+}
+BENCHMARK(BM_BusyFight)->Arg(240)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Spawns runners through the fight's own spawner until `wanted` are alive.
+void topUpCrowd(EndlessFightScene& layer, int wanted) {
+  for (int live = liveRunners(layer); live < wanted; ++live) {
+    copCountEndless = 0;
+    gameStarted = 0;
+    layer.createCop(0);
+  }
+}
+
+void BM_Crowd(benchmark::State& state) {
+  const int wanted = static_cast<int>(state.range(0));
+  auto scene = startBusyFight();
+  eng::Director& d = eng::Director::get();
+  long step = 0;
+  // Warm-up: every partner has joined and the crowd has closed in.
+  for (; step < 12 * kStepsPerSecond; ++step) {
+    keepPlayerSideAlive();
+    pressFightKeys(step);
+    topUpCrowd(*currentFightLayer, wanted);
+    d.step();
+  }
+  std::vector<double> times;
+  long runners = 0;
+  for (auto _ : state) {
+    keepPlayerSideAlive();
+    pressFightKeys(step++);
+    topUpCrowd(*currentFightLayer, wanted);
+    runners += liveRunners(*currentFightLayer);
+    times.push_back(stepMs(d));
+  }
+  const double median = quantile(times, 0.5);
+  state.counters["median_ms"] = median;
+  state.counters["runners"] = static_cast<double>(runners) / static_cast<double>(times.size());
+  state.counters["us_per_runner"] = 1000.0 * median / wanted;
+  stopFight();
+}
+BENCHMARK(BM_Crowd)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(100)
+    ->Arg(300)
+    ->ArgName("runners")
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
