@@ -46,12 +46,21 @@ void PhysicsShape::setContactTestBitmask(int32_t bits) {
   updateFilter();
 }
 
+void PhysicsShape::setGroup(int group) {
+  group_ = group;
+  updateFilter();
+}
+
 void PhysicsShape::updateFilter() {
   // A pair passes when each category meets the other's collision or test mask:
   // every pair that may collide or report passes, most others are dropped early.
+  // A negative group is Chipmunk's own group, so its members are never even
+  // tested against each other (a crowd of runners costs no pair tests).
   const auto cat = static_cast<cpBitmask>(static_cast<uint32_t>(category_));
   const auto mask = static_cast<cpBitmask>(static_cast<uint32_t>(collision_ | contactTest_));
-  cpShapeSetFilter(shape_, cpShapeFilterNew(CP_NO_GROUP, cat, mask));
+  const cpGroup group =
+      group_ < 0 ? static_cast<cpGroup>(static_cast<intptr_t>(group_)) : CP_NO_GROUP;
+  cpShapeSetFilter(shape_, cpShapeFilterNew(group, cat, mask));
 }
 
 // --- body -----------------------------------------------------------------------------

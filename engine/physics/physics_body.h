@@ -50,8 +50,8 @@ inline constexpr int32_t kAllBits = -1;
 // One circle or box of a body, with its own filter. Two shapes report a
 // contact when each one's category meets the other's contact-test mask and
 // collide physically when each one's category meets the other's collision mask,
-// unless both share the same negative group (those never collide, but still
-// report).
+// unless both share the same negative group: those never meet at all (no
+// collision and no report; the simulation does not even test the pair).
 class PhysicsShape {
  public:
   PhysicsShape(PhysicsBody& body, cpShape* shape) : body_(body), shape_(shape) {}
@@ -69,9 +69,10 @@ class PhysicsShape {
   void setCategoryBitmask(int32_t bits);
   void setCollisionBitmask(int32_t bits);
   void setContactTestBitmask(int32_t bits);
-  void setGroup(int group) { group_ = group; }
+  void setGroup(int group);
 
   bool reportsWith(const PhysicsShape& o) const {
+    if (group_ < 0 && group_ == o.group_) return false;
     return (category_ & o.contactTest_) != 0 && (o.category_ & contactTest_) != 0;
   }
   bool collidesWith(const PhysicsShape& o) const {

@@ -5,9 +5,10 @@
 // then the changes asked for during the step (bodies joining, leaving, being
 // enabled, disabled or made dynamic) are applied.
 //
-// Contacts: when two shapes begin to touch and each one's category meets the
-// other's contact-test mask, every active contact listener receives the pair,
-// first the body that joined the world earlier. Whether the pair collides
+// Contacts: when two shapes begin to touch, do not share a negative group and
+// each one's category meets the other's contact-test mask, every active
+// contact listener receives the pair, first the body that joined the world
+// earlier. Whether the pair collides
 // physically follows the collision masks and groups (PhysicsShape) and is
 // dropped when a listener returns false. A pair is reported once per contact
 // start; disabling a body ends its contacts, so enabling it again while it

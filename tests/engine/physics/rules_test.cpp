@@ -16,8 +16,8 @@ const PairCase kPairs[] = {
     {Kind::Fighter, Kind::Villain, true, true},
     {Kind::Fighter, Kind::Runner, true, true},
     {Kind::Villain, Kind::Runner, true, true},
-    {Kind::Runner, Kind::Runner, true, false},        // same negative group
-    {Kind::Runner, Kind::RunnerStrike, true, false},  // same group, and mask 0
+    {Kind::Runner, Kind::Runner, false, false},        // same negative group: never meet
+    {Kind::Runner, Kind::RunnerStrike, false, false},  // same group, and mask 0
     {Kind::Fighter, Kind::RunnerStrike, true, false},
     {Kind::Fighter, Kind::StrikeBox, true, false},
     {Kind::Villain, Kind::StrikeBox, true, false},

@@ -59,10 +59,11 @@ TEST(BodyKinds, LookupByTagGivesTheKindBodiesAreCreatedAs) {
   for (int unknown : {0, 111, 9901, 554328}) EXPECT_EQ(bodyKindByTag(unknown), nullptr) << unknown;
 }
 
-// The world's rule: contacts are reported when categories meet contact-test
-// masks; bodies push when categories meet collision masks and they do not
-// share a negative group.
+// The world's rule: bodies that share a negative group never meet; others
+// report when categories meet contact-test masks and push when categories
+// meet collision masks.
 bool reports(const BodyMasks& a, const BodyMasks& b) {
+  if (a.group < 0 && a.group == b.group) return false;
   return (a.category & b.contactTest) && (b.category & a.contactTest);
 }
 bool pushes(const BodyMasks& a, const BodyMasks& b) {
@@ -93,7 +94,8 @@ TEST(BodyKinds, PairsPushOnlyWhereTheTableSays) {
     const BodyMasks& a = bodyKind(p.a).masks;
     const BodyMasks& b = bodyKind(p.b).masks;
     SCOPED_TRACE(std::string(bodyKind(p.a).name) + " / " + std::string(bodyKind(p.b).name));
-    EXPECT_TRUE(reports(a, b));
+    const bool sameGroup = a.group < 0 && a.group == b.group;
+    EXPECT_EQ(reports(a, b), !sameGroup);
     EXPECT_EQ(pushes(a, b), p.push);
     EXPECT_EQ(pushes(b, a), p.push);
   }
