@@ -2,8 +2,8 @@
 //
 // BM_BusyFight: stage 7 on Brutal, player 1 with four partners, a key presser
 // walking right and pressing the fight keys; player 1's side is kept alive so
-// the whole stage is crossed. Every step is timed on its own; the counters give
-// the median, the 99th percentile and the slowest step in milliseconds, and the
+// the whole stage is crossed (about 305 simulated seconds). Every step is timed on its own; the
+// counters give the median, the 99th percentile and the slowest step in milliseconds, and the
 // slowest step on which a partner arrived.
 //
 // BM_Crowd/N: the same fight with the crowd topped up to N live runners; the
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "engine/audio/sound_engine.h"
@@ -22,6 +23,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/input/key_codes.h"
+#include "engine/media/texture_cache.h"
 #include "engine/physics/physics_body.h"
 #include "engine/platform/writable_path.h"
 #include "game/app/game_state.h"
@@ -35,6 +37,8 @@ using namespace zorvane;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStepsPerSecond = 60;
+constexpr const char* kProgressDir = "/tmp/zorvane-bench-fight/";
+constexpr int kStageCleared = 7;  // levelValue once the opponent is beaten
 
 eng::Ref<eng::Scene> startBusyFight() {
   eng::Director& d = eng::Director::get();
@@ -44,9 +48,12 @@ eng::Ref<eng::Scene> startBusyFight() {
   d.setVisibleRect({0, 0}, {1280, 720});
   d.setAnimationInterval(1.0 / kStepsPerSecond);
   d.setEventPump(&eng::InputDispatcher::get());
-  eng::setWritablePath("/tmp/zorvane-bench-fight/");
+  // Fresh progress files every time, so one run's clears do not reach the next.
+  std::filesystem::remove_all(kProgressDir);
+  eng::setWritablePath(kProgressDir);
   eng::setDebugQuiet(true);
   eng::SoundEngine::get().startHeadless();
+  eng::TextureCache::get().setDeterministicAsync(true);
   eng::random().setSeed(4242);
   const TeamList& team = *onePlayerTeam("ryu");
   auto scene = EndlessFightScene::scene(team.data(), "ryuevil", 4, 1, 0, 0, 7, 2);
@@ -71,24 +78,24 @@ void key(eng::KeyCode code, bool down) {
   eng::InputDispatcher::get().queueKey(code, down);
 }
 
-// The key presser: walks right most of the time, steps up and down the street,
-// punches and kicks on every other quarter second and throws a power now and then.
+// The key presser: walks right in bursts, steps up and down the street,
+// punches and kicks every tenth of a second and throws a power every second
+// (the meter decides whether one starts).
 void pressFightKeys(long step) {
-  const long quarter = step / (kStepsPerSecond / 4);
-  if (step % (kStepsPerSecond / 4) != 0) return;
-  const long k = quarter % 16;
+  constexpr long kTick = kStepsPerSecond / 10;
+  if (step % kTick != 0) return;
+  const long tick = step / kTick;
+  const long k = tick % 40;
   if (k == 0) key(eng::letterKey('D'), true);
-  if (k == 10) key(eng::letterKey('D'), false);
-  if (k % 2 == 1) {
-    const auto strike = eng::letterKey(k % 4 == 1 ? 'V' : 'B');
-    key(strike, true);
-    key(strike, false);
-  }
-  if (k == 6) key(eng::letterKey('W'), true);
-  if (k == 7) key(eng::letterKey('W'), false);
-  if (k == 12) key(eng::letterKey('S'), true);
-  if (k == 13) key(eng::letterKey('S'), false);
-  if (k == 14 && quarter % 12 == 2) {
+  if (k == 12) key(eng::letterKey('D'), false);
+  if (k == 20) key(eng::letterKey('W'), true);
+  if (k == 24) key(eng::letterKey('W'), false);
+  if (k == 30) key(eng::letterKey('S'), true);
+  if (k == 34) key(eng::letterKey('S'), false);
+  const auto strike = eng::letterKey(tick % 2 == 0 ? 'V' : 'B');
+  key(strike, true);
+  key(strike, false);
+  if (k % 10 == 5 && levelValue != kStageCleared) {  // Space on a cleared stage moves on
     key(eng::KeyCode::Space, true);
     key(eng::KeyCode::Space, false);
   }
@@ -129,6 +136,7 @@ void BM_BusyFight(benchmark::State& state) {
   std::vector<double> times;
   double arrivalMax = 0;
   int level = 0, kills = 0;
+  double clearedAt = -1;
   for (auto _ : state) {
     auto scene = startBusyFight();
     eng::Director& d = eng::Director::get();
@@ -142,6 +150,8 @@ void BM_BusyFight(benchmark::State& state) {
       times.push_back(ms);
       if (currentFightLayer && partnersOnBoard(*currentFightLayer) > partners)
         arrivalMax = std::max(arrivalMax, ms);
+      if (levelValue == kStageCleared && clearedAt < 0)
+        clearedAt = static_cast<double>(i) / kStepsPerSecond;
     }
     level = levelValue;
     kills = currentFightLayer ? currentFightLayer->killCount : 0;
@@ -153,8 +163,9 @@ void BM_BusyFight(benchmark::State& state) {
   state.counters["arrival_max_ms"] = arrivalMax;
   state.counters["level"] = level;
   state.counters["kills"] = kills;
+  state.counters["cleared_at_s"] = clearedAt;
 }
-BENCHMARK(BM_BusyFight)->Arg(240)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFight)->Arg(310)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Spawns runners through the fight's own spawner until `wanted` are alive.
 void topUpCrowd(EndlessFightScene& layer, int wanted) {
