@@ -2,7 +2,7 @@
 //
 // BM_BusyFight: stage 7 on Brutal, player 1 with four partners, a key presser
 // walking right and pressing the fight keys; player 1's side is kept alive so
-// the whole stage is crossed (about 305 simulated seconds). Every step is timed on its own; the
+// the whole stage is crossed (about 365 simulated seconds). Every step is timed on its own; the
 // counters give the median, the 99th percentile and the slowest step in milliseconds, and the
 // slowest step on which a partner arrived.
 //
@@ -68,10 +68,11 @@ void stopFight() {
 }
 
 // Player 1's side never falls, so the fight goes on to the end of the stage.
-void keepPlayerSideAlive() {
-  if (_hudEndless) _hudEndless->fighterHealth = 100;
+// A big crowd lands more than a full bar of blows in one step: it gets more.
+void keepPlayerSideAlive(float health = 100) {
+  if (_hudEndless) _hudEndless->fighterHealth = health;
   for (size_t i = 0; i < kOpponentSlot; ++i)
-    if (dataSet[i]) dataSet[i]->health = 100;
+    if (dataSet[i]) dataSet[i]->health = health;
 }
 
 void key(eng::KeyCode code, bool down) {
@@ -165,7 +166,7 @@ void BM_BusyFight(benchmark::State& state) {
   state.counters["kills"] = kills;
   state.counters["cleared_at_s"] = clearedAt;
 }
-BENCHMARK(BM_BusyFight)->Arg(310)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFight)->Arg(370)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Spawns runners through the fight's own spawner until `wanted` are alive.
 void topUpCrowd(EndlessFightScene& layer, int wanted) {
@@ -176,6 +177,8 @@ void topUpCrowd(EndlessFightScene& layer, int wanted) {
   }
 }
 
+constexpr float kCrowdHealth = 1e6f;
+
 void BM_Crowd(benchmark::State& state) {
   const int wanted = static_cast<int>(state.range(0));
   auto scene = startBusyFight();
@@ -183,7 +186,7 @@ void BM_Crowd(benchmark::State& state) {
   long step = 0;
   // Warm-up: every partner has joined and the crowd has closed in.
   for (; step < 12 * kStepsPerSecond; ++step) {
-    keepPlayerSideAlive();
+    keepPlayerSideAlive(kCrowdHealth);
     pressFightKeys(step);
     topUpCrowd(*currentFightLayer, wanted);
     d.step();
@@ -191,16 +194,18 @@ void BM_Crowd(benchmark::State& state) {
   std::vector<double> times;
   long runners = 0;
   for (auto _ : state) {
-    keepPlayerSideAlive();
+    keepPlayerSideAlive(kCrowdHealth);
     pressFightKeys(step++);
     topUpCrowd(*currentFightLayer, wanted);
     runners += liveRunners(*currentFightLayer);
     times.push_back(stepMs(d));
   }
   const double median = quantile(times, 0.5);
+  const double live = static_cast<double>(runners) / static_cast<double>(times.size());
   state.counters["median_ms"] = median;
-  state.counters["runners"] = static_cast<double>(runners) / static_cast<double>(times.size());
-  state.counters["us_per_runner"] = 1000.0 * median / wanted;
+  state.counters["runners"] = live;
+  state.counters["us_per_runner"] = 1000.0 * median / live;
+  state.counters["game_over"] = gameOverCheckEndless;
   stopFight();
 }
 BENCHMARK(BM_Crowd)
