@@ -1,6 +1,9 @@
 #include "game/app/run_options.h"
 
 #include <CLI/CLI.hpp>  // command-line parsing
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include "game/app/game_state.h"
 
@@ -18,13 +21,62 @@ std::string checkTeam(const std::vector<std::string>& team) {
   return "";
 }
 
+// Longest run accepted, in simulated seconds: 2^53 steps of 1/60 s, so that
+// every step's time (step count times the interval) is exact and the step
+// count fits the shell's 64-bit step counter with room to spare.
+constexpr double kMaxRunSeconds = 9007199254740992.0 / 60;
+
+// Flags whose numbers are checked after parsing, as typed.
+struct NumberTexts {
+  std::optional<std::string> seed;
+  std::vector<double> at;
+};
+
+// A seed is a decimal number from 0 to 2^64 - 1: a sign, or anything larger,
+// is refused rather than wrapped or clamped.
+std::string checkSeed(const std::optional<std::string>& given, std::optional<uint64_t>& seed) {
+  if (!given) return "";
+  const std::string& text = *given;
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (!digits || ec != std::errc() || stop != end)
+    return "--seed: '" + text + "' is not a whole number from 0 to 18446744073709551615";
+  seed = value;
+  return "";
+}
+
+std::string formatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
+// Simulated times: finite, not negative, inside the step counter, and every
+// --at inside the run it belongs to (which ends at --seconds, or after the
+// default headless time when a headless run gives none).
+std::string checkTimes(const RunOptions& o, const std::vector<double>& at) {
+  const auto inRange = [](double t, double last) {
+    return std::isfinite(t) && t >= 0 && t <= last;
+  };
+  if (o.seconds && !inRange(*o.seconds, kMaxRunSeconds))
+    return "--seconds: " + formatSeconds(*o.seconds) + " is not a simulated time from 0 to " +
+           formatSeconds(kMaxRunSeconds) + " s";
+  const double end = o.seconds ? *o.seconds : o.headless ? kDefaultHeadlessSeconds : kMaxRunSeconds;
+  for (double t : at)
+    if (!inRange(t, end))
+      return "--at: " + formatSeconds(t) + " is not a simulated time inside the run (0 to " +
+             formatSeconds(end) + " s)";
+  return "";
+}
+
 void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
-                std::vector<double>& at) {
+                NumberTexts& numbers) {
   app.add_flag("--headless", o.headless, "No window and no audio device; software drawing");
   app.add_flag("--quiet", o.quiet, "No debug lines on standard output");
-  app.add_option("--seed", o.seed, "Seed of the random helper");
-  app.add_option("--seconds", o.seconds, "Stop after this much simulated time")
-      ->check(CLI::NonNegativeNumber);
+  app.add_option("--seed", numbers.seed, "Seed of the random helper, 0 to 2^64 - 1");
+  app.add_option("--seconds", o.seconds, "Stop after this much simulated time");
   app.add_flag("--fight", o.fight, "Start straight in the fight scene");
   app.add_option("--team", o.team, "Fighters of player 1's side, player 1 first")->delimiter(',');
   app.add_option("--opponent", o.opponent, "Computer opponent's identifier");
@@ -37,8 +89,7 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
   app.add_option("--dump", o.dumpPath, "Write the world as JSON at the end ('-' for stdout)");
   app.add_option("--events", o.eventsPath, "Write one JSON line per observable event");
   app.add_option("--screenshot", shots, "Save a frame as PNG (pair with --at)");
-  app.add_option("--at", at, "Simulated time of the matching --screenshot")
-      ->check(CLI::NonNegativeNumber);
+  app.add_option("--at", numbers.at, "Simulated time of the matching --screenshot");
   app.add_option("--assets", o.assetRoot, "Asset folder")->check(CLI::ExistingDirectory);
   app.add_option("--data-dir", o.dataDir, "Writable folder for progress files");
 }
@@ -48,8 +99,8 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
 int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& message) {
   CLI::App app{"Zorvane, a side-scrolling martial-arts beat 'em up", "zorvane"};
   std::vector<std::string> shots;
-  std::vector<double> at;
-  addOptions(app, options, shots, at);
+  NumberTexts numbers;
+  addOptions(app, options, shots, numbers);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -67,11 +118,18 @@ int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std:
     message = "zorvane: --opponent: unknown fighter '" + options.opponent + "'";
     return 2;
   }
-  if (shots.size() != at.size()) {
+  for (const std::string& bad :
+       {checkSeed(numbers.seed, options.seed), checkTimes(options, numbers.at)})
+    if (!bad.empty()) {
+      message = "zorvane: " + bad;
+      return 2;
+    }
+  if (shots.size() != numbers.at.size()) {
     message = "zorvane: --screenshot: each screenshot needs its own --at time";
     return 2;
   }
-  for (size_t i = 0; i < shots.size(); ++i) options.screenshots.push_back({shots[i], at[i]});
+  for (size_t i = 0; i < shots.size(); ++i)
+    options.screenshots.push_back({shots[i], numbers.at[i]});
   return -1;
 }
 

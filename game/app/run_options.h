@@ -10,6 +10,10 @@
 
 namespace zorvane {
 
+// Simulated seconds a headless run lasts without --seconds (also a windowed
+// run that finds no display).
+inline constexpr double kDefaultHeadlessSeconds = 10;
+
 struct Screenshot {
   std::string path;
   double at = 0;  // simulated seconds
@@ -40,7 +44,8 @@ struct RunOptions {
 
 // Parses the command line. Returns -1 to go on, or the exit status to leave
 // with at once (0 after --help, 2 on a bad flag or value, with a one-line
-// message naming it in `message`).
+// message naming it in `message`). Numbers are checked here, before anything
+// runs: times finite and inside the run, seeds whole and within 64 bits.
 int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& message);
 
 }  // namespace zorvane

@@ -1,9 +1,12 @@
 // runner.cpp: the scenario runner around the application shell.
 #include "game/app/runner.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -32,6 +35,7 @@ constexpr double kTimeSlack = 0.5 / 60.0;
 class ScenarioRunner {
  public:
   explicit ScenarioRunner(const RunOptions& options) : options_(options) {}
+  ~ScenarioRunner();
   int run();
 
  private:
@@ -46,7 +50,12 @@ class ScenarioRunner {
   size_t nextEvent_ = 0;
   std::vector<Screenshot> shots_;  // not yet taken, in time order
   std::unique_ptr<eng::SoftwareRenderer> canvas_;
+  std::FILE* dumpFile_ = nullptr;  // opened before the run, written at its end
 };
+
+ScenarioRunner::~ScenarioRunner() {
+  if (dumpFile_ && dumpFile_ != stdout) std::fclose(dumpFile_);
+}
 
 bool ScenarioRunner::begin() {
   if (!options_.inputScript.empty()) {
@@ -54,6 +63,18 @@ bool ScenarioRunner::begin() {
     if (!loadInputScript(options_.inputScript, script_, error)) {
       std::fprintf(stderr, "zorvane: %s:%d: %s\n", options_.inputScript.c_str(), error.line,
                    error.message.c_str());
+      return false;
+    }
+  }
+  // Both files are created now, so that a path that cannot be written is
+  // reported before the run rather than after it.
+  if (options_.dumpToStdout()) {
+    dumpFile_ = stdout;
+  } else if (!options_.dumpPath.empty()) {
+    dumpFile_ = std::fopen(options_.dumpPath.c_str(), "w");
+    if (!dumpFile_) {
+      std::fprintf(stderr, "zorvane: cannot write the dump '%s': %s\n", options_.dumpPath.c_str(),
+                   std::strerror(errno));
       return false;
     }
   }
@@ -115,21 +136,15 @@ void ScenarioRunner::takeDueScreenshots() {
 }
 
 bool ScenarioRunner::writeDump() {
-  if (options_.dumpPath.empty()) return true;
+  if (!dumpFile_) return true;
   const std::string text =
       dumpWorld().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  if (options_.dumpToStdout()) {
-    std::fprintf(stdout, "%s\n", text.c_str());
-    std::fflush(stdout);
-    return true;
-  }
-  std::FILE* f = std::fopen(options_.dumpPath.c_str(), "w");
-  if (!f) {
+  std::FILE* f = std::exchange(dumpFile_, nullptr);
+  const bool written = std::fputs(text.c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
+  const bool closed = f == stdout ? std::fflush(f) == 0 : std::fclose(f) == 0;
+  if (!written || !closed)
     std::fprintf(stderr, "zorvane: cannot write the dump '%s'\n", options_.dumpPath.c_str());
-    return false;
-  }
-  const bool ok = std::fputs(text.c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
-  return std::fclose(f) == 0 && ok;
+  return written && closed;
 }
 
 int ScenarioRunner::run() {
@@ -162,22 +177,20 @@ int ScenarioRunner::run() {
 
 }  // namespace
 
-bool applyRunSettings(const RunOptions& options, std::string& error) {
+void applyRunSettings(const RunOptions& options) {
   if (options.seed) eng::random().setSeed(*options.seed);
   if (!options.assetRoot.empty()) eng::setAssetRoot(options.assetRoot);
   // A dump on standard output must stay parseable: debug lines go to the log only.
   eng::setDebugQuiet(options.quiet || options.dumpToStdout());
   if (!options.dataDir.empty()) eng::setWritablePath(options.dataDir);
-  return eng::ensureWritablePath(error);
+  // A folder that cannot be made is warned about once, here; the game then
+  // plays and keeps no progress.
+  eng::getWritablePath();
 }
 
 int runGame(const RunOptions& options) {
   exitStatus = 0;
-  std::string error;
-  if (!applyRunSettings(options, error)) {
-    std::fprintf(stderr, "zorvane: %s\n", error.c_str());
-    return 2;
-  }
+  applyRunSettings(options);
   // Headless loads finish on fixed steps, so a scripted run is the same every time.
   eng::TextureCache::get().setDeterministicAsync(options.headless);
   ScenarioRunner runner(options);

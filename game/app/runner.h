@@ -12,13 +12,9 @@
 
 namespace zorvane {
 
-// Simulated seconds a headless run lasts without --seconds (also a windowed
-// run that finds no display).
-inline constexpr double kDefaultHeadlessSeconds = 10;
-
 // Applies the seed, the asset folder, the writable folder and the quiet
-// flag. False with a message when a setting cannot be applied.
-bool applyRunSettings(const RunOptions& options, std::string& error);
+// flag. A writable folder that cannot be made is a warning, not an error.
+void applyRunSettings(const RunOptions& options);
 
 // Runs the game and returns the exit status.
 int runGame(const RunOptions& options);

@@ -75,7 +75,7 @@ TEST(RunOptionsTest, ReadsTheFightAndRunnerFlags) {
   RunOptions o;
   std::string message;
   ASSERT_EQ(parse({"--headless",   "--fight", "--team",       "ryu,girl", "--stage",      "7",
-                   "--difficulty", "4",       "--mode",       "3",        "--seconds",    "2.5",
+                   "--difficulty", "4",       "--mode",       "3",        "--seconds",    "12.5",
                    "--seed",       "9",       "--dump",       "-",        "--screenshot", "a.png",
                    "--at",         "1",       "--screenshot", "b.png",    "--at",         "9"},
                   o, message),
@@ -87,7 +87,7 @@ TEST(RunOptionsTest, ReadsTheFightAndRunnerFlags) {
   EXPECT_EQ(o.stage, 7);
   EXPECT_EQ(o.difficulty, 4);
   EXPECT_EQ(o.mode, 3);
-  EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+  EXPECT_DOUBLE_EQ(*o.seconds, 12.5);
   EXPECT_EQ(*o.seed, 9u);
   EXPECT_TRUE(o.dumpToStdout());
   ASSERT_EQ(o.screenshots.size(), 2u);
@@ -118,6 +118,59 @@ TEST(RunOptionsTest, BadFlagsAndValuesNameTheFlagAndExitTwo) {
     EXPECT_NE(message.find(c.names), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
+}
+
+// Every number is checked before the run: a value that would hang the run,
+// end it at once, wrap or be silently ignored is refused with one line and
+// exit 2.
+TEST(RunOptionsTest, NumbersOutsideTheirRangeAreRefusedBeforeTheRun) {
+  const struct {
+    std::vector<const char*> args;
+    const char* names;  // empty: accepted
+  } cases[] = {
+      {{"--seconds", "nan"}, "--seconds"},
+      {{"--seconds", "inf"}, "--seconds"},
+      {{"--seconds", "1e20"}, "--seconds"},
+      {{"--seconds", "1e300"}, "--seconds"},
+      {{"--seconds", "-0.5"}, "--seconds"},
+      {{"--seconds", "1e14"}, ""},
+      {{"--seconds", "0"}, ""},
+      {{"--seed", "-5"}, "--seed"},
+      {{"--seed", "+5"}, "--seed"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--seed", "99999999999999999999999"}, "--seed"},
+      {{"--seed", "1.5"}, "--seed"},
+      {{"--seed", ""}, "--seed"},
+      {{"--seed", "18446744073709551615"}, ""},
+      {{"--seed", "0"}, ""},
+      {{"--seconds", "5", "--screenshot", "a.png", "--at", "6"}, "--at"},
+      {{"--seconds", "5", "--screenshot", "a.png", "--at", "5"}, ""},
+      {{"--screenshot", "a.png", "--at", "nan"}, "--at"},
+      {{"--screenshot", "a.png", "--at", "-1"}, "--at"},
+      {{"--headless", "--screenshot", "a.png", "--at", "11"}, "--at"},  // 10 s by default
+      {{"--headless", "--screenshot", "a.png", "--at", "10"}, ""},
+      {{"--screenshot", "a.png", "--at", "1e300"}, "--at"},
+      {{"--stage", "99999999999999999999"}, "--stage"},
+      {{"--difficulty", "nan"}, "--difficulty"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    std::string message;
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    const int status = parse(c.args, o, message);
+    if (*c.names == 0) {
+      EXPECT_EQ(status, -1) << line << "-> " << message;
+      continue;
+    }
+    EXPECT_EQ(status, 2) << line;
+    EXPECT_NE(message.find(c.names), std::string::npos) << line << "-> " << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+  RunOptions o;
+  std::string message;
+  ASSERT_EQ(parse({"--seed", "18446744073709551615"}, o, message), -1);
+  EXPECT_EQ(*o.seed, UINT64_MAX);
 }
 
 }  // namespace

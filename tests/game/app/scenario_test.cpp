@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -163,6 +164,31 @@ TEST(Scenario, BadScriptsAndFlagsEndWithStatusTwo) {
     EXPECT_EQ(runGame(args, tempPath("o"), err), 2) << args;
     EXPECT_NE(readAll(err).find("--"), std::string::npos) << args;
   }
+}
+
+TEST(Scenario, OutputsThatCannotBeMadeEndTheRunBeforeItStarts) {
+  // A long run: had the check waited for its end, the event log would exist.
+  const std::string missing = tempPath("no-such-folder") + "/out.json";
+  const std::string events = tempPath("early-events.jsonl"), err = tempPath("early-err.txt");
+  std::remove(events.c_str());
+  EXPECT_EQ(runGame("--fight --seconds 100000 --dump '" + missing + "' --events '" + events + "'",
+                    tempPath("o"), err),
+            2);
+  EXPECT_NE(readAll(err).find(missing), std::string::npos) << readAll(err);
+  EXPECT_EQ(access(events.c_str(), F_OK), -1) << "the run started";
+  EXPECT_EQ(runGame("--fight --seconds 100000 --events '" + missing + "'", tempPath("o"), err), 2);
+  EXPECT_NE(readAll(err).find(missing), std::string::npos) << readAll(err);
+}
+
+TEST(Scenario, ADataFolderThatCannotBeMadeIsOneWarningAndThePlayGoesOn) {
+  const std::string blocker = tempPath("data-blocker");
+  writeFile(blocker, "a file where the data folder's parent should be");
+  const std::string err = tempPath("data-err.txt");
+  EXPECT_EQ(runGame("--fight --seconds 1 --data-dir '" + blocker + "/data'", tempPath("o"), err),
+            0);
+  const std::string warnings = readAll(err);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+  EXPECT_NE(warnings.find(blocker), std::string::npos) << warnings;
 }
 
 }  // namespace
