@@ -20,6 +20,7 @@ struct State {
   std::string override;
   std::string path;  // chosen and normalised; empty until first use
   bool checked = false;
+  bool usable = true;  // the last check found or made the folder
 };
 
 State& state() {
@@ -95,10 +96,15 @@ const std::string& getWritablePath() {
   if (!s.checked) {
     s.checked = true;
     std::string error;
-    if (!ensureWritablePath(error))
-      warnLog("writable folder: %s; progress is not saved", error.c_str());
+    s.usable = ensureWritablePath(error);
+    if (!s.usable) warnLog("writable folder: %s; progress is not saved", error.c_str());
   }
   return s.path;
+}
+
+bool isWritablePathUsable() {
+  getWritablePath();
+  return state().usable;
 }
 
 void setWritablePath(std::string path) {
@@ -106,6 +112,7 @@ void setWritablePath(std::string path) {
   s.override = std::move(path);
   s.path.clear();
   s.checked = false;
+  s.usable = true;
 }
 
 }  // namespace eng

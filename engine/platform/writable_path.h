@@ -24,6 +24,9 @@ const std::string& getWritablePath();
 void setWritablePath(std::string path);
 // Creates the folder if needed; false with the reason in `error`.
 bool ensureWritablePath(std::string& error);
+// False once the folder was found missing and could not be made (so writes
+// there are known to fail and were already warned about).
+bool isWritablePathUsable();
 
 // The folder the rules above choose, without creating it (tests).
 std::string chooseWritablePath(const std::string& override);

@@ -4,10 +4,15 @@
 // its warning log.
 #include "game/menus/progress_files.h"
 
+#include <fcntl.h>  // open without blocking, to see what a path is first
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -36,29 +41,94 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The integer at the start of `text` as "%d" scans it, kept inside the int range.
-int parseLeadingInt(std::string_view text) {
+// The integer at the start of a file's text as "%d" scans it, kept inside
+// the int range, and whether the text is what the game writes.
+struct Scan {
+  int value = 0;
+  const char* problem = nullptr;  // why the text is not a plain count, or null
+};
+
+Scan parseLeadingInt(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && isSpace(text[i])) ++i;
+  if (i == text.size()) return {};  // empty: an unset count, as the game may write
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  if (i == text.size() || text[i] < '0' || text[i] > '9') return {0, "does not hold a number"};
   long long value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     value = value * 10 + (text[i] - '0');
     if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
   }
-  if (negative) return static_cast<int>(-value);  // INT_MAX + 1 negated is INT_MIN
-  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+  if (negative) {
+    // INT_MAX + 1 negated is INT_MIN
+    const bool clamped = value > static_cast<long long>(INT_MAX) + 1;
+    return {static_cast<int>(-value),
+            clamped ? "holds a number past the int range" : "holds a negative number"};
+  }
+  if (value > INT_MAX) return {INT_MAX, "holds a number past the int range"};
+  return {static_cast<int>(value), nullptr};
+}
+
+// Paths already warned about: each bad file is named once, however often the
+// menus read it.
+bool firstWarningFor(const std::string& path) {
+  static std::set<std::string> warned;
+  return warned.insert(path).second;
+}
+
+void warnOnce(const std::string& path, const char* what) {
+  if (firstWarningFor(path)) eng::warnLog("progress: %s %s", path.c_str(), what);
+}
+
+// Opens `path` only when it is a regular file: a named pipe, a device or a
+// folder in its place is never waited on or written into. -1 when it cannot
+// be opened (errno says why) or is not a regular file (errno is EINVAL).
+int openRegular(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
 }
 
 // Writes `text` to `path` and closes it; false when any step fails.
 bool writeWhole(const std::string& path, std::string_view text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  return written && flushed && closed;
+  const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const int writeError = errno;
+  const bool closed = ::close(fd) == 0;
+  if (done != text.size()) errno = writeError;
+  return done == text.size() && closed;
+}
+
+// Reads at most `size` bytes from the start of `fd`.
+size_t readStart(int fd, char* buffer, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+// Whether `path` lies in a writable folder that could not be made, which
+// was warned about once already.
+bool inMissingWritableFolder(std::string_view path) {
+  return !eng::isWritablePathUsable() && path.starts_with(eng::getWritablePath());
 }
 
 }  // namespace
@@ -83,9 +153,11 @@ int saveFile(const char* path, const char* text) {
     const std::string scratch = target + ".new";
     saved = writeWhole(scratch, content) && std::rename(scratch.c_str(), target.c_str()) == 0;
     if (!saved) {
-      eng::warnLog("progress: cannot write %s (%s); progress is not kept", path,
-                   std::strerror(errno));
+      const std::string why = std::string("cannot be written (") +
+                              (errno == EINVAL ? "not a regular file" : std::strerror(errno)) +
+                              "); progress is not kept";
       std::remove(scratch.c_str());
+      if (!inMissingWritableFolder(target)) warnOnce(target, why.c_str());
     }
   } else {
     eng::warnLog("progress: no file named to write");
@@ -96,14 +168,25 @@ int saveFile(const char* path, const char* text) {
 
 int readFile(const char* path) {
   int value = 0;
-  std::FILE* file = path && *path ? std::fopen(path, "rb") : nullptr;
-  if (file) {
+  const std::string name = path ? path : "";
+  const int fd = name.empty() ? -1 : openRegular(name, O_RDONLY);
+  if (fd >= 0) {
     char buffer[kMaxReadLength];
-    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
-    std::fclose(file);
-    value = parseLeadingInt({buffer, got});
+    const size_t got = readStart(fd, buffer, sizeof buffer);
+    ::close(fd);
+    const Scan scan = parseLeadingInt({buffer, got});
+    value = scan.value;
+    if (scan.problem)
+      warnOnce(name,
+               (std::string(scan.problem) + "; it reads as " + std::to_string(value)).c_str());
+  } else if (!name.empty() && errno != ENOENT && errno != ENOTDIR) {
+    // A missing file is an unset count; anything else in its way is worth a word.
+    warnOnce(name, errno == EINVAL ? "is not a regular file; it reads as 0"
+                                   : (std::string("cannot be read (") + std::strerror(errno) +
+                                      "); it reads as 0")
+                                         .c_str());
   }
-  tell({FileEvent::Kind::Read, path ? path : "", {}, value, file != nullptr});
+  tell({FileEvent::Kind::Read, name, {}, value, fd >= 0});
   return value;
 }
 

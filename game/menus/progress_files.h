@@ -33,13 +33,21 @@ inline constexpr std::size_t kMaxReadLength = 64;
 
 // Rewrites `path` whole with `text` (null writes an empty file). The text
 // goes to a scratch file beside it that then replaces the old one, so a
-// failed write never leaves a cut-off number behind. 1 on success, 0 (and a
-// warning) when nothing could be written.
+// failed write never leaves a cut-off number behind. 1 on success, 0 when
+// nothing could be written.
 int saveFile(const char* path, const char* text);
 // The integer the file starts with (leading white space and a sign allowed,
 // as "%d" reads it), or 0 when the file is missing, empty or does not start
 // with a number. Numbers past the int range read as the nearest int limit.
+// Only a regular file is opened: a pipe, device or folder in its place reads
+// as 0 at once.
 int readFile(const char* path);
+//
+// Both warn once per path (whatever goes wrong, however often it is read or
+// written): a file that cannot be written, one that is not a regular file, or
+// one whose text is no plain count (not a number, negative, past the int
+// range). A missing file is an unset count and no warning; so are writes into
+// a writable folder that could not be made, already warned about once.
 
 // a + b without overflow: sums past the int range stay at its limit.
 int saturatingAdd(int a, int b);

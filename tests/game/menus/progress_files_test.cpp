@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>  // mkfifo
+
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/writable_path.h"
 #include "game/fight/endless_fight_scene.h"
 
@@ -151,6 +155,79 @@ TEST_F(ProgressFiles, RefusedWritesReturnZeroAndKeepTheOldFile) {
   fs::create_directories(kills + ".new/blocked");
   EXPECT_EQ(saveFile(kills.c_str(), "6000"), 0);
   EXPECT_EQ(contents(kills), "5");
+}
+
+TEST_F(ProgressFiles, PipesAndDevicesAreNeverWaitedOn) {
+  // Opening a named pipe with no writer would block for ever; a device never ends.
+  const std::string pipe = pathOf(stageFileName(2));
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const std::string device = pathOf(kKillCountFile);
+  fs::create_symlink("/dev/zero", device);
+  EXPECT_EQ(readFile(pipe.c_str()), 0);
+  EXPECT_EQ(readFile(device.c_str()), 0);
+  // Nor is a pipe written into: a scratch pipe refuses the write, and a pipe
+  // in the file's own place is replaced by the new number.
+  const std::string kills = pathOf(kTimeFile);
+  ASSERT_EQ(mkfifo((kills + ".new").c_str(), 0644), 0);
+  EXPECT_EQ(saveFile(kills.c_str(), "31"), 0);
+  EXPECT_EQ(saveFile(pipe.c_str(), "1"), 1);
+  EXPECT_EQ(readFile(pipe.c_str()), 1);
+}
+
+TEST_F(ProgressFiles, EachBadFileIsNamedInOneWarning) {
+  std::vector<std::string> warnings;
+  const int id = eng::addWarningObserver([&](std::string_view w) { warnings.emplace_back(w); });
+  struct Case {
+    const char* name;
+    std::string content;  // empty: a folder in the file's place
+  };
+  const Case bad[] = {{"\\stage1.txt", "garbage"},
+                      {"\\stage2.txt", std::string("\x7f\0ELF\x02", 6)},
+                      {"\\stage3.txt", "-12"},
+                      {"\\stage4.txt", "99999999999999999999"},
+                      {"\\stage5.txt", ""}};
+  for (const Case& c : bad)
+    if (c.content.empty())
+      fs::create_directory(dir / c.name);
+    else
+      put(c.name, c.content);
+  put("\\stage6.txt", "4");  // good files and missing ones say nothing
+  for (int round = 0; round < 3; ++round) {
+    for (int stage = 1; stage <= kStageCount; ++stage) readProgress(stageFileName(stage));
+    saveProgress("\\stage5.txt", 2);  // the folder stays; the write is refused
+  }
+  eng::removeWarningObserver(id);
+  ASSERT_EQ(warnings.size(), std::size(bad)) << ::testing::PrintToString(warnings);
+  for (const Case& c : bad) {
+    const auto named = std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) {
+      return w.find(pathOf(c.name)) != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << c.name << ": " << ::testing::PrintToString(warnings);
+  }
+  // Nothing was lost: each file still holds what it held.
+  EXPECT_EQ(contents(pathOf("\\stage1.txt")), "garbage");
+  EXPECT_EQ(readProgress("\\stage3.txt"), -12);
+  EXPECT_TRUE(fs::is_directory(dir / "\\stage5.txt"));
+}
+
+TEST(ProgressFolder, AFolderThatCannotBeMadeIsOneWarningAndTheGameGoesOn) {
+  const fs::path blocker = fs::path(::testing::TempDir()) / "zorvane-progress-blocker";
+  fs::remove_all(blocker);
+  std::ofstream(blocker) << "a file where the folder's parent should be";
+  std::vector<std::string> warnings;
+  const int id = eng::addWarningObserver([&](std::string_view w) { warnings.emplace_back(w); });
+  eng::setWritablePath((blocker / "data").string());
+  EXPECT_FALSE(eng::isWritablePathUsable());
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(addToProgress(stageFileName(1), 1), 1);  // kept for this call only
+    EXPECT_EQ(saveProgress(kMessageFile, 1), 0);
+    EXPECT_EQ(readProgress(kMessageFile), 0);
+  }
+  eng::removeWarningObserver(id);
+  eng::setWritablePath("");
+  fs::remove_all(blocker);
+  ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+  EXPECT_NE(warnings[0].find("progress is not saved"), std::string::npos) << warnings[0];
 }
 
 TEST_F(ProgressFiles, ObserversHearEveryReadAndWriteUntilRemoved) {
