@@ -16,6 +16,7 @@ Director::~Director() {
   // Scenes go first: their nodes unregister from the managers below.
   fade_ = Fade{};
   pending_ = nullptr;
+  overlay_ = nullptr;
   running_ = nullptr;
 }
 
@@ -63,6 +64,7 @@ void Director::applyPendingScene() {
   if (!pending_) return;
   Ref<Scene> next = std::move(pending_);
   pending_ = nullptr;
+  overlay_ = nullptr;
   swapTo(next.get());
 }
 
@@ -84,6 +86,7 @@ void Director::reset() {
   }
   running_ = nullptr;
   pending_ = nullptr;
+  overlay_ = nullptr;
   fade_ = Fade{};
   paused_ = false;
   animating_ = true;
@@ -163,6 +166,7 @@ void Director::drawFrame() {
     renderer_->fillRect({{0, 0}, windowSize_},
                         {fade_.color.r, fade_.color.g, fade_.color.b, alpha});
   }
+  if (overlay_) overlay_->visit(*renderer_, DrawState{});
   renderer_->endFrame();
 }
 

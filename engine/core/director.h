@@ -89,6 +89,10 @@ class Director {
   int addStepHook(std::function<void()> hook);
   void removeStepHook(int id);
   void setClearColor(Color4B c) { clear_ = c; }
+  // A node drawn over the running scene and its fade (a modal box), in window
+  // coordinates; null for none. Not owned; it takes no part in the steps.
+  void setOverlay(Node* overlay) { overlay_ = overlay; }
+  Node* getOverlay() const { return overlay_; }
 
   // Advances the world by one fixed step of getAnimationInterval() seconds.
   void step();
@@ -129,6 +133,7 @@ class Director {
   int nextHookId_ = 1;
   Renderer* renderer_ = nullptr;
   EventPump* pump_ = nullptr;
+  Node* overlay_ = nullptr;
   std::function<void(Scene*)> sceneObserver_;
   double interval_ = 1.0 / 60.0;
   uint64_t frame_ = 0;

@@ -95,6 +95,9 @@ void InputDispatcher::reset() {
   active_.clear();
   order_.clear();
   heldKeys_.clear();
+  mutedKeys_.clear();
+  grab_ = nullptr;
+  grabEnded_ = false;
   gamepads_->closeAll();
 }
 
@@ -106,6 +109,11 @@ void InputDispatcher::queueTouch(TouchPhase phase, int64_t source, Vec2 windowLo
 
 void InputDispatcher::queueKey(KeyCode key, bool pressed) {
   if (key == KeyCode::None) return;
+  if (auto muted = std::find(mutedKeys_.begin(), mutedKeys_.end(), key);
+      muted != mutedKeys_.end()) {
+    mutedKeys_.erase(muted);
+    if (!pressed) return;  // the end of a key pressed while a grab was set
+  }
   auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
   if (pressed == (held != heldKeys_.end())) return;
   if (pressed)
@@ -113,6 +121,30 @@ void InputDispatcher::queueKey(KeyCode key, bool pressed) {
   else
     heldKeys_.erase(held);
   queue_.push_back({true, TouchPhase::Began, 0, {}, key, pressed});
+}
+
+void InputDispatcher::beginGrab(InputGrab* grab) {
+  if (!grab_) {
+    // Whatever the listeners hold ends for them now.
+    while (!heldKeys_.empty()) {
+      queue_.push_back({true, TouchPhase::Began, 0, {}, heldKeys_.back(), false, true});
+      heldKeys_.pop_back();
+    }
+    for (const Active& a : active_)
+      queue_.push_back(
+          {false, TouchPhase::Cancelled, a.source, a.touch.location, KeyCode::None, false, true});
+  }
+  grab_ = grab;
+  grabEnded_ = false;
+}
+
+void InputDispatcher::endGrab() {
+  if (!grab_) return;
+  grab_ = nullptr;
+  grabEnded_ = depth_ > 0;
+  // Keys still down were pressed during the grab (or behind its end).
+  mutedKeys_.insert(mutedKeys_.end(), heldKeys_.begin(), heldKeys_.end());
+  heldKeys_.clear();
 }
 
 void InputDispatcher::releaseAllKeys() {
@@ -175,21 +207,40 @@ void InputDispatcher::deliverQueuedEvents() {
   if (touches) rankTouchListeners();
   ++depth_;
   for (size_t i = 0; i < delivering_.size();) {
+    if (deliverToGrab(delivering_[i])) {
+      ++i;
+      continue;
+    }
     if (delivering_[i].isKey) {
       deliverKey(delivering_[i++]);
       continue;
     }
     size_t end = i + 1;  // consecutive touches of one phase form a batch
     while (end < delivering_.size() && !delivering_[end].isKey &&
-           delivering_[end].phase == delivering_[i].phase)
+           delivering_[end].phase == delivering_[i].phase &&
+           delivering_[end].pastGrab == delivering_[i].pastGrab)
       ++end;
     deliverTouchBatch(delivering_[i].phase, delivering_, i, end);
     i = end;
   }
   --depth_;
+  grabEnded_ = false;
   delivering_.clear();
   ranked_.clear();  // only valid during one delivery
   prune();
+}
+
+// True when the grab takes the event, or drops it: behind the event that
+// ended a grab, the rest of that delivery was meant for the grab too.
+bool InputDispatcher::deliverToGrab(const Queued& q) {
+  if (q.pastGrab) return false;
+  if (grabEnded_) return true;  // a key pressed there is muted by endGrab
+  if (!grab_) return false;
+  if (q.isKey)
+    grab_->onGrabbedKey(q.key, q.pressed);
+  else
+    grab_->onGrabbedTouch(q.phase, q.location);
+  return true;
 }
 
 void InputDispatcher::deliverKey(const Queued& q) {

@@ -14,6 +14,12 @@
 // ignored, and every press is matched by one release. Game controllers press the same codes
 // (gamepad.h).
 //
+// A grab (a modal box) takes every key, touch and pad press alone while it is
+// set. On taking over, the listeners hear the release of every held key and
+// the cancel of every touch; keys and touches begun during the grab stay
+// unheard by them to their end, even once the grab is over, and what was still
+// queued behind the event that ended the grab is dropped.
+//
 // Adding or removing listeners, or removing their nodes, inside a handler is
 // safe. A listener never keeps its node alive: the dispatcher holds the node
 // only while one of its handlers runs, and drops the listeners of a node that
@@ -66,6 +72,14 @@ struct KeyListener {
   std::function<void(KeyCode)> onReleased;
 };
 
+// Receives all input while it holds the dispatcher's grab.
+class InputGrab {
+ public:
+  virtual ~InputGrab() = default;
+  virtual void onGrabbedKey(KeyCode key, bool pressed) = 0;
+  virtual void onGrabbedTouch(TouchPhase phase, Vec2 location) = 0;
+};
+
 class InputDispatcher : public EventPump {
  public:
   static InputDispatcher& get();
@@ -101,6 +115,12 @@ class InputDispatcher : public EventPump {
   // that only `keeperId` goes on receiving it. For drags that take over.
   void takeTouch(int touchId, int keeperId);
 
+  // Hands all input to `grab` until endGrab (see the top of this file). A
+  // second grab replaces the first.
+  void beginGrab(InputGrab* grab);
+  void endGrab();
+  bool isGrabbed() const { return grab_ != nullptr; }
+
   GamepadSet& gamepads() { return *gamepads_; }
   // Forgets every listener, queued event and touch (tests; shutdown).
   void reset();
@@ -126,6 +146,7 @@ class InputDispatcher : public EventPump {
     Vec2 location;
     KeyCode key;
     bool pressed;
+    bool pastGrab = false;  // for the listeners even while a grab is set
   };
   struct Active {
     int64_t source;
@@ -146,6 +167,7 @@ class InputDispatcher : public EventPump {
   void offerBegan(const Touch& touch, bool& swallowed);
   void deliverToOwners(TouchPhase phase, const Touch& touch);
   void deliverKey(const Queued& q);
+  bool deliverToGrab(const Queued& q);
   void rankTouchListeners();
   void numberNodes(Node* node, double& counter);
   const NodeOrder* findOrder(const Node* node) const;
@@ -158,7 +180,10 @@ class InputDispatcher : public EventPump {
   std::vector<Queued> queue_, delivering_;
   std::vector<Active> active_;
   std::vector<Touch> batch_;
-  std::vector<KeyCode> heldKeys_;  // pressed and not yet released, as queued
+  std::vector<KeyCode> heldKeys_;   // pressed and not yet released, as queued
+  std::vector<KeyCode> mutedKeys_;  // pressed during a grab: their releases are dropped
+  InputGrab* grab_ = nullptr;       // not owned
+  bool grabEnded_ = false;          // the grab ended during this delivery
   // Sorted by node address; a vector so that ranking allocates nothing once
   // it has grown to the scene's size.
   std::vector<NodeOrder> order_;

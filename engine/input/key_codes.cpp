@@ -13,6 +13,9 @@ KeyCode keyCodeFromSdl(SDL_Keycode key) {
       return KeyCode::Escape;
     case SDLK_BACKSPACE:
       return KeyCode::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::Enter;
     case SDLK_LCTRL:
     case SDLK_RCTRL:
       return KeyCode::Ctrl;

@@ -11,6 +11,7 @@ enum class KeyCode : int {
   None = 0,
   Escape = 6,  // also the device's Back button
   Backspace = 7,
+  Enter = 10,  // Return and the keypad's Enter
   Ctrl = 14,
   Delete = 23,
   LeftArrow = 26,

@@ -122,6 +122,13 @@ void Label::refresh() {
     renderTrueType();
 }
 
+float Label::measureWidth(std::string_view text) const {
+  auto* font = static_cast<TTF_Font*>(font_);
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return 0;
+  return static_cast<float>(w);
+}
+
 void Label::renderTrueType() {
   texture_ = nullptr;
   auto* font = static_cast<TTF_Font*>(font_);

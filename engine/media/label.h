@@ -37,6 +37,9 @@ class Label : public Node {
 
   void setString(std::string_view text);
   const std::string& getString() const { return text_; }
+  // Width `text` would have on one line in this TrueType label's font (0 for
+  // bitmap fonts and labels without a font).
+  float measureWidth(std::string_view text) const;
   void setAlignment(TextHAlignment alignment);
   TextHAlignment getAlignment() const { return alignment_; }
   // The rendered text of a TrueType label (null for bitmap fonts or empty text).

@@ -16,7 +16,6 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "engine/media/sdl_renderer.h"
-#include "engine/platform/message_box.h"
 
 namespace eng {
 
@@ -135,16 +134,17 @@ bool AppShell::createWindow(const std::string& title, Size size) {
   director.setRenderer(renderer_.get());
   // The renderer's logical size makes SDL report the mouse in our units.
   InputDispatcher::get().setSdlWindowSize({});
-  setMessageBoxWindow(window_);
+  modalBox_ = std::make_unique<ModalBox>(modalStyle_);
+  modalBox_->install();
   return true;
 }
 
 void AppShell::closeWindow() {
   if (renderer_ && Director::get().getRenderer() == renderer_.get())
     Director::get().setRenderer(nullptr);
+  modalBox_.reset();
   renderer_.reset();
   if (window_) {
-    setMessageBoxWindow(nullptr);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }

@@ -18,8 +18,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/geometry.h"
+#include "engine/ui/modal_box.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -72,6 +74,10 @@ class AppShell {
 
   bool isHeadless() const { return headless_; }
   void setSurfaceAttributes(SurfaceAttributes attributes) { surface_ = attributes; }
+  // The look of the in-game message box a window shows (before createWindow).
+  void setModalBoxStyle(ModalBoxStyle style) { modalStyle_ = std::move(style); }
+  // The window's message box; null while there is no window.
+  ModalBox* getModalBox() const { return modalBox_.get(); }
   // Opens the window titled `title`, drawing `size` units (the director's
   // window size) scaled to fit; headless it only remembers the title. Sets
   // the director's window size and visible rectangle to `size`.
@@ -104,6 +110,8 @@ class AppShell {
   Application* app_ = nullptr;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
+  ModalBoxStyle modalStyle_;
+  std::unique_ptr<ModalBox> modalBox_;  // installed while the window is open
   std::string title_;
   unsigned sdlSystems_ = 0;  // SDL subsystems this shell started
   bool headless_;

@@ -1,19 +1,16 @@
-// message_box.cpp: the record, the observers and the SDL box.
+// message_box.cpp: the record, the observers and the presenter.
 #include "engine/platform/message_box.h"
-
-#include <SDL2/SDL_messagebox.h>
 
 #include <utility>
 
 #include "engine/core/director.h"
-#include "engine/core/log.h"
 
 namespace eng {
 
 namespace {
 
 struct State {
-  SDL_Window* window = nullptr;
+  MessageBoxPresenter presenter;
   std::vector<MessageBoxCall> calls;
   std::vector<std::pair<int, std::function<void(const MessageBoxCall&)>>> observers;
   int nextId = 1;
@@ -31,14 +28,15 @@ void showMessageBox(std::string_view title, std::string_view text) {
   MessageBoxCall call{std::string(title), std::string(text), Director::get().getTime()};
   for (size_t i = 0; i < s.observers.size(); ++i) s.observers[i].second(call);
   s.calls.push_back(call);
-  if (!s.window) return;
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, call.title.c_str(), call.text.c_str(),
-                               s.window) != 0)
-    warnLog("message box \"%s\" not shown: %s", call.title.c_str(), SDL_GetError());
+  if (s.presenter) s.presenter(call);
 }
 
-void setMessageBoxWindow(SDL_Window* window) {
-  state().window = window;
+void setMessageBoxPresenter(MessageBoxPresenter presenter) {
+  state().presenter = std::move(presenter);
+}
+
+bool hasMessageBoxPresenter() {
+  return static_cast<bool>(state().presenter);
 }
 
 const std::vector<MessageBoxCall>& getMessageBoxCalls() {

@@ -1,17 +1,16 @@
 // message_box.h: the platform message box (a title, a text and an OK button).
 //
-// With a window set (the application shell does that) it is an SDL message
-// box over the window, shown until dismissed. Without one (headless runs,
-// tests) nothing is shown and nothing blocks. Every box, shown or not, is
-// kept in a record and handed to the observers, so the runner can log it.
+// A windowed run installs a presenter (the in-game modal box, ui/modal_box.h)
+// that shows each box over the running game without stopping it. Without one
+// (headless runs, tests) nothing is shown and nothing blocks. Every box, shown
+// or not, is kept in a record and handed to the observers, so the runner can
+// log it.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct SDL_Window;
 
 namespace eng {
 
@@ -24,8 +23,10 @@ struct MessageBoxCall {
 // Shows (or records) a message box.
 void showMessageBox(std::string_view title, std::string_view text);
 
-// The window boxes are shown over; null means record only.
-void setMessageBoxWindow(SDL_Window* window);
+// Who shows the boxes; an empty function means record only.
+using MessageBoxPresenter = std::function<void(const MessageBoxCall&)>;
+void setMessageBoxPresenter(MessageBoxPresenter presenter);
+bool hasMessageBoxPresenter();
 
 const std::vector<MessageBoxCall>& getMessageBoxCalls();
 void clearMessageBoxCalls();

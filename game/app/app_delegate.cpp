@@ -39,6 +39,7 @@ void startFirstScene(const RunOptions& options) {
 }
 
 void AppDelegate::onLaunched(eng::AppShell& shell) {
+  shell.setModalBoxStyle({"fonts/Marker Felt.TTF", 44, 30, 0.6f});
   if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
   auto& director = eng::Director::get();
   director.setAnimationInterval(1.0 / 60.0);

@@ -252,10 +252,12 @@ TEST_F(InputTest, EveryPressGetsOneReleaseEvenWhenTheFocusIsLost) {
 
 TEST(KeyCodes, SdlKeysMapToTheEngineTable) {
   const std::pair<SDL_Keycode, int> table[] = {
-      {SDLK_ESCAPE, 6},  {SDLK_AC_BACK, 6}, {SDLK_BACKSPACE, 7}, {SDLK_LCTRL, 14}, {SDLK_RCTRL, 14},
-      {SDLK_DELETE, 23}, {SDLK_LEFT, 26},   {SDLK_RIGHT, 27},    {SDLK_UP, 28},    {SDLK_DOWN, 29},
-      {SDLK_SPACE, 59},  {SDLK_PERIOD, 74}, {SDLK_0, 76},        {SDLK_1, 77},     {SDLK_9, 85},
-      {SDLK_a, 124},     {SDLK_b, 125},     {SDLK_r, 141},       {SDLK_z, 149},    {SDLK_RETURN, 0},
+      {SDLK_ESCAPE, 6},    {SDLK_AC_BACK, 6}, {SDLK_BACKSPACE, 7}, {SDLK_LCTRL, 14},
+      {SDLK_RCTRL, 14},    {SDLK_DELETE, 23}, {SDLK_LEFT, 26},     {SDLK_RIGHT, 27},
+      {SDLK_UP, 28},       {SDLK_DOWN, 29},   {SDLK_SPACE, 59},    {SDLK_PERIOD, 74},
+      {SDLK_0, 76},        {SDLK_1, 77},      {SDLK_9, 85},        {SDLK_a, 124},
+      {SDLK_b, 125},       {SDLK_r, 141},     {SDLK_z, 149},       {SDLK_RETURN, 10},
+      {SDLK_KP_ENTER, 10}, {SDLK_TAB, 0},
   };
   for (const auto& [sdl, code] : table)
     EXPECT_EQ(static_cast<int>(keyCodeFromSdl(sdl)), code) << SDL_GetKeyName(sdl);
