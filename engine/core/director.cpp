@@ -16,7 +16,6 @@ Director::~Director() {
   // Scenes go first: their nodes unregister from the managers below.
   fade_ = Fade{};
   pending_ = nullptr;
-  overlay_ = nullptr;
   running_ = nullptr;
 }
 
@@ -64,7 +63,6 @@ void Director::applyPendingScene() {
   if (!pending_) return;
   Ref<Scene> next = std::move(pending_);
   pending_ = nullptr;
-  overlay_ = nullptr;
   swapTo(next.get());
 }
 

@@ -137,6 +137,10 @@ TEST_F(ModalBoxTest, ThePanelIsDrawnOverTheScene) {
   EXPECT_NE(before, withBox);
   EXPECT_GT(ok.minY(), 0);
   EXPECT_LT(ok.maxY(), 180) << "OK lies in the panel's lower half";
+  Director::get().replaceScene(Scene::create().get());  // a box opened as a scene is built
+  steps(1);
+  Director::get().drawFrame();
+  EXPECT_EQ(canvas.pixelAt(320, 180), withBox) << "the box outlives a change of scene";
   press(KeyCode::Escape);
   Director::get().drawFrame();
   EXPECT_EQ(canvas.pixelAt(320, 180), before);
