@@ -20,6 +20,9 @@ struct WordSpec {
   const char* word;
   uint32_t colour;
   int w, h;
+  // Transparent share above and below the face: the start and two-player
+  // boxes (0.25 H tall, 0.17 H apart) would overlap by 0.08 H, and they pulse.
+  double marginY = 0;
 };
 
 void addWordButtons(Catalog& c) {
@@ -32,15 +35,17 @@ void addWordButtons(Catalog& c) {
       {"mediumButton", "MEDIUM", 0xe0b020, 360, 110},
       {"hardButton", "HARD", 0xe06a1c, 360, 110},
       {"brutalButton", "BRUTAL", 0xb01818, 360, 110},
-      {"stageButton", "START", 0xe03a2a, 400, 200},
-      {"multiplayerButton", "2 PLAYERS", 0x3a7ad8, 400, 200},
+      {"stageButton", "START", 0xe03a2a, 400, 200, 0.2},
+      {"multiplayerButton", "2 PLAYERS", 0x3a7ad8, 400, 200, 0.2},
       {"fundGameButton", "FUND GAME", 0xd8a020, 300, 150},
   };
   for (const WordSpec& s : specs) {
     for (int state = 1; state <= 2; ++state) {
       addDrawn(c, kDir + s.base + std::to_string(state) + ".png", s.w, s.h,
                [s, state](cairo_t* cr, int w, int h) {
-                 wordButton(cr, w, h, s.word, hex(s.colour), state == 2);
+                 const double m = h * s.marginY;
+                 cairo_translate(cr, 0, m);
+                 wordButton(cr, w, int(std::lround(h - 2 * m)), s.word, hex(s.colour), state == 2);
                });
     }
   }
@@ -66,6 +71,9 @@ struct RoundSpec {
   uint32_t colour;
   int size;
   const char* label;  // small word under the icon, or empty
+  // Share of the picture the face spans; the close button pulses up to twice
+  // its box on a phone, so its face stays well inside the box.
+  double face = 1;
 };
 
 void addRoundButtons(Catalog& c) {
@@ -80,14 +88,17 @@ void addRoundButtons(Catalog& c) {
       {"upButtonUp", "upButtonDown", Icon::Up, 0x3a7ad8, 128, ""},
       {"downButtonUp", "downButtonDown", Icon::Down, 0x3a7ad8, 128, ""},
       {"pauseButton1", "pauseButton2", Icon::Pause, 0x5a6a80, 100, ""},
-      {"close1", "close2", Icon::Close, 0xd02a2a, 120, ""},
+      {"close1", "close2", Icon::Close, 0xd02a2a, 120, "", 0.6},
       {"question1", "question2", Icon::Question, 0x2a9ad0, 150, ""},
       {"videoButton", "videoButton2", Icon::Play, 0xd02a6a, 100, ""},
   };
   for (const RoundSpec& s : specs) {
     for (bool pressed : {false, true}) {
       addDrawn(c, kDir + (pressed ? s.down : s.up) + ".png", s.size, s.size,
-               [s, pressed](cairo_t* cr, int w, int) {
+               [s, pressed](cairo_t* cr, int size, int) {
+                 const double inset = size * (1 - s.face) / 2;
+                 cairo_translate(cr, inset, inset);
+                 const int w = int(std::lround(size * s.face));
                  double r = w / 2.0, dy = pressed ? w * 0.03 : 0;
                  roundFace(cr, r, r, r, hex(s.colour), pressed);
                  bool labelled = s.label[0] != 0;
@@ -158,12 +169,19 @@ void addOtherButtons(Catalog& c) {
       drawIcon(cr, i, r + dx * r, r + dy * r, w * 0.16);
     }
   });
+  // The stage-cleared rows: 0.8 W x 0.1 W boxes set 0.096 W apart, with the
+  // panel's buttons at 0.85 W. The band leaves a tenth above and below (so
+  // rows do not touch) and the right fifth clear of the buttons.
   addDrawn(c, kDir + "block_transparent2.png", 800, 100, [](cairo_t* cr, int w, int h) {
-    roundedRect(cr, 2, 2, w - 4, h - 4, h * 0.3);
+    roundedRect(cr, w * 0.02, h * 0.1, w * 0.76, h * 0.8, h * 0.24);
     fillAndStroke(cr, hex(0x101020), hex(0xffd040), 3, 0.55);
   });
+  // The fighter selection's banner (0.75 W x 0.25 H from 0.9 H down): its
+  // lowest third stays clear for "Select Player 1/2" at 0.68 H, and its ends
+  // for the back button at 0.15 W.
   addDrawn(c, kDir + "chooseFighter.png", 800, 150, [](cairo_t* cr, int w, int h) {
-    banner(cr, w, h, "CHOOSE YOUR FIGHTER", hex(0xb02020));
+    cairo_translate(cr, w * 0.15, 0);
+    banner(cr, int(w * 0.7), int(h * 0.64), "CHOOSE YOUR FIGHTER", hex(0xb02020));
   });
   addDrawn(c, kDir + "difficulty.png", 800, 150,
            [](cairo_t* cr, int w, int h) { banner(cr, w, h, "SELECT DIFFICULTY", hex(0x3a5ab0)); });

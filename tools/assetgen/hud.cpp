@@ -61,13 +61,15 @@ void addPointers(Catalog& c) {
                                                        {"images/pointerRed.png", 0xe02a20}};
   for (const auto& [path, colour] : pointers) {
     Rgb col = hex(colour);
-    addDrawn(c, path, 40, 40, [col](cairo_t* cr, int w, int h) {
+    // Scaled by a thousandth of the fighter's (or face's) height: 280 px
+    // come to about 40 px over a fighter at 720 lines.
+    addDrawn(c, path, 280, 280, [col](cairo_t* cr, int w, int h) {
       glow(cr, w / 2.0, h * 0.4, w * 0.5, col, 0.5);
       cairo_move_to(cr, w * 0.15, h * 0.2);
       cairo_line_to(cr, w * 0.85, h * 0.2);
       cairo_line_to(cr, w * 0.5, h * 0.85);
       cairo_close_path(cr);
-      fillAndStroke(cr, col, kInk, 3);
+      fillAndStroke(cr, col, kInk, w * 0.06);
     });
   }
 }
@@ -103,7 +105,8 @@ void addMessages(Catalog& c) {
 
 void tip(cairo_t* cr, int w, int h, const std::string& head, const std::string& body) {
   roundedRect(cr, 3, 3, w - 6, h - 6, h * 0.25);
-  fillAndStroke(cr, hex(0x101830), hex(0xffd040), 4, 0.8);
+  // Opaque: the two tips lie on each other and take turns.
+  fillAndStroke(cr, hex(0x101830), hex(0xffd040), 4);
   drawText(cr, head, w / 2.0, h * 0.3, outlined(h * 0.26, hex(0xffd040), w * 0.9));
   drawText(cr, body, w / 2.0, h * 0.68, outlined(h * 0.22, {1, 1, 1}, w * 0.94));
 }
@@ -148,9 +151,10 @@ void addPanels(Catalog& c) {
   addDrawn(c, "images/SaveHero/backOverlay.png", 700, 400, [](cairo_t* cr, int w, int h) {
     roundedRect(cr, 4, 4, w - 8, h - 8, 40);
     fillAndStroke(cr, hex(0x1a1030), hex(0xffd040), 8, 0.9);
-    drawIcon(cr, Icon::Heart, w / 2.0, h * 0.3, h * 0.3);
-    drawText(cr, "Save the hero?", w / 2.0, h * 0.58, outlined(h * 0.15, hex(0xffd040), w * 0.85));
-    drawText(cr, "Watch a short video to fight on", w / 2.0, h * 0.76,
+    // The save and die buttons cover the lowest quarter (from 0.73 down).
+    drawIcon(cr, Icon::Heart, w / 2.0, h * 0.2, h * 0.22);
+    drawText(cr, "Save the hero?", w / 2.0, h * 0.43, outlined(h * 0.15, hex(0xffd040), w * 0.85));
+    drawText(cr, "Watch a short video to fight on", w / 2.0, h * 0.6,
              outlined(h * 0.07, {1, 1, 1}, w * 0.85));
   });
   for (int state = 1; state <= 2; ++state) {

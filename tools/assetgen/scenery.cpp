@@ -2,7 +2,8 @@
 // splash pictures, and the street props (barrier, burning drums, cannon,
 // shadow). Sizes come from the scales the screens apply:
 // - storyBack0 and question are scaled by W * 0.00065, so 1540 px span the
-//   screen width; 870 px cover a 16:9 height.
+//   screen width; 1200 px cover a 4:3 height (1154 px), while a tall phone
+//   shows only the middle 710 rows: the help page keeps its text there.
 // - rays is sized to 1.25 W square and spun, so any square will do: 800 px.
 // - stage thumbnails are scaled by H * 0.0013 and set W / 5 apart: 220 px
 //   wide leaves a gap between neighbours at 16:9.
@@ -93,8 +94,7 @@ void controlColumn(cairo_t* cr, double x, double y, double w, const std::string&
 
 // The help screen: the keyboard controls of both players, the general keys
 // and the touch buttons of a one-player fight.
-void helpScreen(cairo_t* cr, int w, int h) {
-  fillVertical(cr, 0, 0, w, h, hex(0x101a3a), hex(0x3a1a4a));
+void helpContent(cairo_t* cr, int w) {
   drawText(cr, "HOW TO PLAY", w / 2.0, 70, outlined(72, hex(0xffd040)));
   controlColumn(cr, 40, 130, 470, "PLAYER 1",
                 {{"A / D", "walk left / right"},
@@ -103,8 +103,9 @@ void helpScreen(cairo_t* cr, int w, int h) {
                  {"B", "kick"},
                  {"N", "jump"},
                  {"SPACE", "power"}});
-  controlColumn(cr, 535, 130, 470, "PLAYER 2",
-                {{"ARROWS", "move"}, {"P", "punch"}, {"L", "kick"}, {".", "jump"}, {"K", "power"}});
+  controlColumn(
+      cr, 535, 130, 470, "PLAYER 2",
+      {{"ARROWS", "move"}, {"P", "punch"}, {"L", "kick"}, {"FULL STOP", "jump"}, {"K", "power"}});
   controlColumn(cr, 1030, 130, 470, "ANY TIME",
                 {{"CTRL", "team orders"},
                  {"1 - 5", "give an order"},
@@ -125,6 +126,18 @@ void helpScreen(cairo_t* cr, int w, int h) {
   }
   drawText(cr, "Fill the blue bar with hits, then unleash your power!", w / 2.0, 800,
            outlined(34, hex(0xffd040)));
+}
+
+// The page as laid out for 1540 x 870, shrunk into the middle band a tall
+// phone shows (and clear of the pulsing close button in the bottom-left corner).
+void helpScreen(cairo_t* cr, int w, int h) {
+  fillVertical(cr, 0, 0, w, h, hex(0x101a3a), hex(0x3a1a4a));
+  constexpr double kLaidOutWidth = 1540, kLaidOutHeight = 870, kShrink = 0.8;
+  cairo_save(cr);
+  cairo_translate(cr, (w - kLaidOutWidth * kShrink) / 2, (h - kLaidOutHeight * kShrink) / 2);
+  cairo_scale(cr, kShrink, kShrink);
+  helpContent(cr, int(kLaidOutWidth));
+  cairo_restore(cr);
 }
 
 void thumbnail(cairo_t* cr, int w, int h, int stage) {
@@ -174,12 +187,16 @@ void addStageScreens(Catalog& c) {
     padlock(cr, w / 2.0, h * 0.45, h * 0.55);
   });
   c.add("picture", "images/backscape/storyBack0.jpg", [](Pack& pack, const std::string& p) {
-    Canvas cv(1540, 870);
-    menuBackdrop(cv.cr(), cv.width(), cv.height());
+    // The 16:9 backdrop, with sky above and ground below for taller screens.
+    Canvas cv(1540, 1200);
+    fillVertical(cv.cr(), 0, 0, 1540, 600, hex(0x1a1040), hex(0x1a1040));
+    fillVertical(cv.cr(), 0, 600, 1540, 600, hex(0x2a1028), hex(0x2a1028));
+    cairo_translate(cv.cr(), 0, (1200 - 870) / 2.0);
+    menuBackdrop(cv.cr(), 1540, 870);
     return pack.writePicture(p, cv);
   });
   c.add("picture", "images/backscape/question.jpg", [](Pack& pack, const std::string& p) {
-    Canvas cv(1540, 870);
+    Canvas cv(1540, 1200);
     helpScreen(cv.cr(), cv.width(), cv.height());
     return pack.writePicture(p, cv);
   });
@@ -217,10 +234,18 @@ void fieryWord(cairo_t* cr, int w, int h, const std::string& word, double size) 
 }
 
 void addLogos(Catalog& c) {
-  // Shown at H/500 in the top-left corner: 300 px stays clear of the start
-  // button in the middle of a 16:9 screen.
-  addDrawn(c, "images/backscape/zorvanename.png", 300, 93,
-           [](cairo_t* cr, int w, int h) { fieryWord(cr, w, h, "ZORVANE", h * 0.8); });
+  // Shown at H/500 in the top-left corner, where the quit button (0.06 H,
+  // 30 px at this scale) also sits: the word starts right of it. The start
+  // button's left edge is 0.5 W - 0.25 H away, 208 px at 4:3, so the name
+  // stands in two lines.
+  addDrawn(c, "images/backscape/zorvanename.png", 200, 150, [](cairo_t* cr, int w, int h) {
+    constexpr int kQuitMargin = 36;
+    cairo_translate(cr, kQuitMargin, 0);
+    const int lineW = w - kQuitMargin - 4, lineH = h / 2;
+    fieryWord(cr, lineW, lineH, "ZOR", lineH * 0.9);
+    cairo_translate(cr, 0, lineH);
+    fieryWord(cr, lineW, lineH, "VANE", lineH * 0.9);
+  });
   // The studio splash: an emblem and the studio's name on a dark field.
   addDrawn(c, "images/vantori.png", 960, 540, [](cairo_t* cr, int w, int h) {
     fillVertical(cr, 0, 0, w, h, hex(0x0a0a14), hex(0x1a1a30));

@@ -1,12 +1,14 @@
 // stages.cpp: the stage background tiles. The game scales a tile by
 // W * 0.26 / 100 and lines five of them up edge to edge from 0.75 W, every
-// other one mirrored, with its centre at 46 % of its own height. A 600 x 300
-// tile is then 1.56 W wide: the first, centred at 0.75 W, reaches past the
-// screen's left edge, the five reach 7.8 W, past the last level barrier at
-// 5.5 W, and 0.78 W tall covers a 16:9 screen (0.56 W) and a 4:3 one (0.75 W). On 16:9 the visible
-// band runs from 24 % to 96 % of the tile from its top and fighters walk between 46 % and 82 %, so
-// the horizon sits at 42 %: scenery above it, the walkable ground below. Mirrored neighbours meet
-// in mirror image, so the seams always match.
+// other one mirrored, with its centre at 46 % of its own height. The camera
+// keeps its target at 42.5 % across and 37.5 % up the window, the target
+// going as far left as 0.32 H (a phone's 0.15 W) and as high as the street's
+// top, 0.7 H. So the first tile must reach 0.28 W left of the origin and the
+// tiles 1.0 W up on a 4:3 screen: an 840 x 420 tile is 2.18 W wide (from
+// -0.34 W) and 1.09 W tall (to 1.05 W). The street is painted as on a
+// 840 x 300 tile in the lowest 300 rows, the sky continuing above: the
+// horizon sits at 42 % of that band, scenery above it, the walkable ground
+// below. Mirrored neighbours meet in mirror image, so the seams always match.
 #include "tools/assetgen/stages.h"
 
 #include <cmath>
@@ -264,8 +266,12 @@ void addStageTiles(Catalog& catalog) {
   for (int stage = 1; stage <= kStageCount; ++stage) {
     std::string path = "images/backscape/back0" + std::to_string(tileOfStage[stage - 1]) + ".jpg";
     catalog.add("picture", path, [stage](Pack& pack, const std::string& p) {
-      Canvas c(600, 300);
-      paintStage(c.cr(), stage, 600, 300);
+      constexpr int kWidth = 840, kSky = 120, kStreet = 300;
+      Canvas c(kWidth, kSky + kStreet);
+      setColor(c.cr(), theme(stage).skyTop);
+      cairo_paint(c.cr());
+      cairo_translate(c.cr(), 0, kSky);
+      paintStage(c.cr(), stage, kWidth, kStreet);
       return pack.writePicture(p, c);
     });
   }
