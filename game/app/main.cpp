@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/app/gallery.h"
 #include "game/app/run_options.h"
 #include "game/app/runner.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     if (!message.empty()) std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());
     return status;
   }
+  if (!options.galleryDir.empty()) return zorvane::runGallery(options);
   return zorvane::runGame(options);
 }

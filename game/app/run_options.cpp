@@ -92,6 +92,8 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
   app.add_option("--at", numbers.at, "Simulated time of the matching --screenshot");
   app.add_option("--assets", o.assetRoot, "Asset folder")->check(CLI::ExistingDirectory);
   app.add_option("--data-dir", o.dataDir, "Writable folder for progress files");
+  app.add_option("--gallery", o.galleryDir,
+                 "Shoot every screen and state at 1280x720, 1024x768 and 2340x1080 into DIR");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ struct RunOptions {
   std::vector<Screenshot> screenshots;
   std::string assetRoot;
   std::string dataDir;
+  std::string galleryDir;  // non-empty: shoot every screen into this folder and stop
 
   bool dumpToStdout() const { return dumpPath == "-"; }
 };
