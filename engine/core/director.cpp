@@ -84,7 +84,7 @@ void Director::reset() {
   }
   running_ = nullptr;
   pending_ = nullptr;
-  overlay_ = nullptr;
+  overlays_.clear();
   fade_ = Fade{};
   paused_ = false;
   animating_ = true;
@@ -114,6 +114,18 @@ void Director::addPurgeHook(std::function<void()> hook) {
 
 void Director::purgeCachedData() {
   for (auto& hook : purgeHooks_) hook();
+}
+
+void Director::addOverlay(Node* overlay) {
+  if (overlay && !hasOverlay(overlay)) overlays_.push_back(overlay);
+}
+
+void Director::removeOverlay(Node* overlay) {
+  std::erase(overlays_, overlay);
+}
+
+bool Director::hasOverlay(const Node* overlay) const {
+  return std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end();
 }
 
 int Director::addStepHook(std::function<void()> hook) {
@@ -164,7 +176,7 @@ void Director::drawFrame() {
     renderer_->fillRect({{0, 0}, windowSize_},
                         {fade_.color.r, fade_.color.g, fade_.color.b, alpha});
   }
-  if (overlay_) overlay_->visit(*renderer_, DrawState{});
+  for (Node* overlay : overlays_) overlay->visit(*renderer_, DrawState{});
   renderer_->endFrame();
 }
 

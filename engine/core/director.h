@@ -89,10 +89,12 @@ class Director {
   int addStepHook(std::function<void()> hook);
   void removeStepHook(int id);
   void setClearColor(Color4B c) { clear_ = c; }
-  // A node drawn over the running scene and its fade (a modal box), in window
-  // coordinates; null for none. Not owned; it takes no part in the steps.
-  void setOverlay(Node* overlay) { overlay_ = overlay; }
-  Node* getOverlay() const { return overlay_; }
+  // Nodes drawn over the running scene and its fade (notices, a modal box), in
+  // window coordinates, in the order added. Not owned; they take no part in
+  // the steps and outlive changes of scene.
+  void addOverlay(Node* overlay);
+  void removeOverlay(Node* overlay);
+  bool hasOverlay(const Node* overlay) const;
 
   // Advances the world by one fixed step of getAnimationInterval() seconds.
   void step();
@@ -133,7 +135,7 @@ class Director {
   int nextHookId_ = 1;
   Renderer* renderer_ = nullptr;
   EventPump* pump_ = nullptr;
-  Node* overlay_ = nullptr;
+  std::vector<Node*> overlays_;
   std::function<void(Scene*)> sceneObserver_;
   double interval_ = 1.0 / 60.0;
   uint64_t frame_ = 0;

@@ -136,12 +136,15 @@ bool AppShell::createWindow(const std::string& title, Size size) {
   InputDispatcher::get().setSdlWindowSize({});
   modalBox_ = std::make_unique<ModalBox>(modalStyle_);
   modalBox_->install();
+  notices_ = std::make_unique<NoticeBanner>(modalStyle_.fontPath, modalStyle_.textSize);
+  notices_->install();
   return true;
 }
 
 void AppShell::closeWindow() {
   if (renderer_ && Director::get().getRenderer() == renderer_.get())
     Director::get().setRenderer(nullptr);
+  notices_.reset();
   modalBox_.reset();
   renderer_.reset();
   if (window_) {

@@ -22,6 +22,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/ui/modal_box.h"
+#include "engine/ui/notice.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -74,7 +75,8 @@ class AppShell {
 
   bool isHeadless() const { return headless_; }
   void setSurfaceAttributes(SurfaceAttributes attributes) { surface_ = attributes; }
-  // The look of the in-game message box a window shows (before createWindow).
+  // The look of the in-game message box and notices a window shows (before
+  // createWindow); notices use the box's font.
   void setModalBoxStyle(ModalBoxStyle style) { modalStyle_ = std::move(style); }
   // The window's message box; null while there is no window.
   ModalBox* getModalBox() const { return modalBox_.get(); }
@@ -111,7 +113,8 @@ class AppShell {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   ModalBoxStyle modalStyle_;
-  std::unique_ptr<ModalBox> modalBox_;  // installed while the window is open
+  std::unique_ptr<ModalBox> modalBox_;     // installed while the window is open
+  std::unique_ptr<NoticeBanner> notices_;  // likewise
   std::string title_;
   unsigned sdlSystems_ = 0;  // SDL subsystems this shell started
   bool headless_;

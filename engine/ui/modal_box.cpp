@@ -91,7 +91,7 @@ void ModalBox::uninstall() {
   installed_ = false;
   queue_.clear();
   lines_.clear();
-  if (Director::get().getOverlay() == root_.get()) Director::get().setOverlay(nullptr);
+  Director::get().removeOverlay(root_.get());
   root_ = nullptr;
   InputDispatcher::get().endGrab();
 }
@@ -106,15 +106,16 @@ void ModalBox::closeCurrent() {
   queue_.pop_front();
   if (!queue_.empty()) return open();
   lines_.clear();
-  if (Director::get().getOverlay() == root_.get()) Director::get().setOverlay(nullptr);
+  Director::get().removeOverlay(root_.get());
   root_ = nullptr;
   InputDispatcher::get().endGrab();
 }
 
 void ModalBox::open() {
   okArmed_ = false;
+  Director::get().removeOverlay(root_.get());
   build(queue_.front());
-  Director::get().setOverlay(root_.get());
+  Director::get().addOverlay(root_.get());
   InputDispatcher::get().beginGrab(this);
 }
 

@@ -6,6 +6,7 @@
 #include "game/app/game_state.h"
 #include "game/app/logo_video.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/platform/desktop_services.h"
 
 namespace zorvane {
 namespace {
@@ -41,6 +42,7 @@ void startFirstScene(const RunOptions& options) {
 void AppDelegate::onLaunched(eng::AppShell& shell) {
   shell.setModalBoxStyle({"fonts/Marker Felt.TTF", 44, 30, 0.6f});
   if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
+  if (shell.hasWindow()) desktopServices().useDesktopSession();
   auto& director = eng::Director::get();
   director.setAnimationInterval(1.0 / 60.0);
   startFirstScene(options_);

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/message_box.h"
+#include "engine/ui/notice.h"
 #include "game/menus/progress_files.h"
 #include "game/platform/bridge.h"
 
@@ -77,6 +78,9 @@ void EventLog::observe() {
   messageObserver_ = eng::addMessageBoxObserver([this](const eng::MessageBoxCall& box) {
     write("message", {{"title", box.title}, {"text", box.text}});
   });
+  noticeObserver_ = eng::addNoticeObserver([this](const eng::NoticeCall& notice) {
+    write("notice", {{"text", notice.text}});
+  });
   // The name is the file's own name within the writable folder.
   fileObserver_ = progress::addFileObserver([this](const progress::FileEvent& e) {
     const std::string_view path = e.path;
@@ -99,8 +103,9 @@ void EventLog::stopObserving() {
   setBridgeObserver({});
   if (soundObserver_) eng::SoundEngine::get().removeObserver(soundObserver_);
   if (messageObserver_) eng::removeMessageBoxObserver(messageObserver_);
+  if (noticeObserver_) eng::removeNoticeObserver(noticeObserver_);
   if (fileObserver_) progress::removeFileObserver(fileObserver_);
-  soundObserver_ = messageObserver_ = fileObserver_ = 0;
+  soundObserver_ = messageObserver_ = noticeObserver_ = fileObserver_ = 0;
 }
 
 }  // namespace zorvane

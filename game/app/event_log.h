@@ -1,6 +1,6 @@
 // event_log.h: the runner's log of observable events, one JSON object a line,
 // each stamped with the simulated time: sounds, scene changes, platform bridge
-// calls, message boxes, progress files, debug lines and screenshots. Every line
+// calls, message boxes, notices, progress files, debug lines and screenshots. Every line
 // is flushed as it is written, so the log is complete however the run ends.
 // Depends on nlohmann-json for escaping and on the engine's log observers.
 #pragma once
@@ -21,7 +21,7 @@ class EventLog {
   EventLog& operator=(const EventLog&) = delete;
 
   // Opens the log ("-" is standard output) and starts observing the debug
-  // lines, scene changes, bridge calls, sounds, message boxes and progress
+  // lines, scene changes, bridge calls, sounds, message boxes, notices and progress
   // files. False with a message on failure.
   bool open(const std::string& path, std::string& error);
   // Stops observing and closes the file.
@@ -40,6 +40,7 @@ class EventLog {
   int debugObserver_ = 0;  // observer ids; 0 while not observing
   int soundObserver_ = 0;
   int messageObserver_ = 0;
+  int noticeObserver_ = 0;
   int fileObserver_ = 0;
 };
 

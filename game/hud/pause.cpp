@@ -20,9 +20,6 @@
 namespace zorvane {
 namespace {
 
-// The address the save button hands to the platform; the game never reads it.
-constexpr const char* kSaveVideoAddress = "https://zorvane.invalid/save-me";
-
 bool released(eng::TouchEventType type) {
   return type == eng::TouchEventType::Ended;
 }
@@ -121,7 +118,7 @@ void EndlessGameHud::drawSaveLayer() {
 
 void EndlessGameHud::saveMeNow(eng::Node*, TouchType type) {
   if (!released(type)) return;
-  if (openURL(kSaveVideoAddress) == 1) {
+  if (openURL(kRewardedSaveAddress) == 1) {
     saveUnderWay_ = true;
     resumeFight();  // the offer stays until the video has been watched
     return;

@@ -2,9 +2,8 @@
 // functions with unmangled names each call one static method
 // `int method(String)` of the Java class at kJavaClassPath, through the
 // back end linked into the build: the JNI one in the phone library, the
-// desktop one (no Java VM, every lookup fails, every call returns 0)
-// everywhere else. Every call is reported to an optional observer so tests
-// and the headless runner's event log can see what the game asked for.
+// desktop services (desktop_services.h) everywhere else. Every call is reported to an optional
+// observer so tests and the headless runner's event log can see what the game asked for.
 #pragma once
 
 #include <functional>
@@ -30,6 +29,9 @@ namespace zorvane {
 
 inline constexpr const char* kJavaClassPath = "com/Vantori/Zorvane/JniMethods";
 inline constexpr const char* kJavaSignature = "(Ljava/lang/String;)I";
+// The address the save-me offer's save button passes to openURL: a back end
+// tells a rewarded-save request from the menu's video by it.
+inline constexpr const char* kRewardedSaveAddress = "https://zorvane.invalid/save-me";
 
 enum class JavaCallOutcome {
   Returned,       // the method ran; value is its result

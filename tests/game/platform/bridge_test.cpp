@@ -64,18 +64,6 @@ class BridgeTest : public ::testing::Test {
   int debugId_ = 0, warnId_ = 0;
 };
 
-TEST_F(BridgeTest, DesktopRefusesEveryCallAndRecordsIt) {
-  std::vector<Observed> expected;
-  for (const Call& c : kCalls) {
-    std::string arg = std::string("arg of ") + c.fn;
-    EXPECT_EQ(c.call(arg.c_str()), 0) << c.fn;
-    expected.push_back({c.fn, arg, 0});
-  }
-  EXPECT_EQ(observed, expected);
-  EXPECT_EQ(debug, std::vector<std::string>{"\n Method not found!! "}) << "checkVideo only";
-  EXPECT_TRUE(warnings.empty());
-}
-
 // Answers from a table keyed by Java method name; records what it was asked.
 class ScriptedBackend final : public PlatformBackend {
  public:
