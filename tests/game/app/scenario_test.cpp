@@ -89,8 +89,8 @@ TEST(Scenario, ScriptedTwoSecondFightLeavesADumpAndAnEventLog) {
     });
   };
   EXPECT_TRUE(has({{"event", "debug"}, {"text", "name = ryu"}}));
-  EXPECT_TRUE(
-      has({{"event", "bridge"}, {"function", "hideAd"}, {"argument", "abc"}, {"result", 0}}));
+  EXPECT_TRUE(  // the desktop edition's ads succeed silently
+      has({{"event", "bridge"}, {"function", "hideAd"}, {"argument", "abc"}, {"result", 1}}));
   EXPECT_TRUE(has({{"event", "scene"}, {"class", "EndlessFightScene"}}));
   EXPECT_TRUE(has({{"event", "screenshot"}, {"t", 1.5}, {"saved", true}}));
   EXPECT_EQ(readAll(shot).substr(1, 3), "PNG");
