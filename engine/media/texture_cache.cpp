@@ -1,6 +1,8 @@
 // texture_cache.cpp: the picture cache and its background loader.
 #include "engine/media/texture_cache.h"
 
+#include <SDL2/SDL_thread.h>  // SDL_TLSCleanup
+
 #include <cstdlib>
 #include <cstring>
 
@@ -123,6 +125,11 @@ void TextureCache::startWorker() {
 }
 
 void TextureCache::workerLoop() {
+  // The decoders leave their error text in SDL's storage for this thread,
+  // which SDL frees only for threads it made itself.
+  struct ReleaseSdlThreadData {
+    ~ReleaseSdlThreadData() { SDL_TLSCleanup(); }
+  } releaseOnExit;
   for (;;) {
     std::shared_ptr<Job> job;
     {

@@ -70,6 +70,26 @@ TEST_F(TextureCacheTest, AsyncCallbacksRunInRequestOrderOnePerStep) {
   EXPECT_EQ(warningsMentioning("gone.png"), 1);
 }
 
+// Decoders report through SDL's error text, which SDL keeps per thread: the
+// loader thread must give it back, or LeakSanitizer fails this program at exit.
+TEST_F(TextureCacheTest, DamagedPicturesDecodedInTheBackgroundLeaveNothingBehind) {
+  writeSolid("whole.png", 40, 30, 0x336699FF);
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(readWholeFile(root + "/whole.png", bytes, error)) << error;
+  writeFile("half.png", bytes.substr(0, bytes.size() / 2));
+  std::string garbled = bytes;
+  for (size_t i = 40; i < garbled.size(); i += 7) garbled[i] = static_cast<char>(garbled[i] ^ 0x5a);
+  writeFile("garbled.png", garbled);
+  int placeholders = 0;
+  for (const char* p : {"half.png", "garbled.png"})
+    TextureCache::get().addImageAsync(p, [&](Texture* t) { placeholders += t->isPlaceholder(); });
+  steps(4);
+  EXPECT_EQ(placeholders, 2);
+  EXPECT_EQ(warningsMentioning("half.png"), 1);
+  EXPECT_EQ(warningsMentioning("garbled.png"), 1);
+}
+
 TEST_F(TextureCacheTest, FreeRunningModeDeliversEverythingReadyInOrder) {
   TextureCache::get().setDeterministicAsync(false);
   for (const char* p : {"x.png", "y.png"}) writeSolid(p, 1, 1, 0xFFFFFFFF);
