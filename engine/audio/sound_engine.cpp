@@ -113,7 +113,7 @@ class SoundEngine::Backend {
     std::string error;
     if (!readAssetFile(path, bytes, error, kMaxSoundBytes)) return fail(path, error);
     format = sniffSoundFormat(bytes);
-    if (format == SoundFormat::Unknown) return fail(path, "not a WAV, OGG or MP3 sound");
+    if (!checkSoundData(bytes, format, error)) return fail(path, error);
     return true;
   }
   bool fail(const std::string& path, const std::string& why) {

@@ -27,6 +27,9 @@ enum class SoundFormat { Unknown, Wav, Ogg, Mp3 };
 
 // The format of a sound file's bytes.
 SoundFormat sniffSoundFormat(std::string_view bytes);
+// Whether the bytes of a sound of `format` are whole: every chunk, page or
+// frame ends inside them. False with the reason in `why`.
+bool checkSoundData(std::string_view bytes, SoundFormat format, std::string& why);
 
 struct SoundCall {
   enum class Kind {

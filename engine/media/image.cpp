@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace eng {
@@ -30,6 +32,81 @@ bool copyRgba(SDL_Surface* src, ImageData& out, std::string& error) {
   return true;
 }
 
+uint32_t be32(const std::string& b, size_t at) {
+  const auto u = [&](size_t k) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at + k]));
+  };
+  return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
+}
+
+uint32_t crc32Of(const char* data, size_t size) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i)
+    c = table[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// PNG: after the signature, chunks of a length, a type, the data and a CRC,
+// up to IEND. Checked before decoding, so that a cut-off or garbled file is
+// refused with our own message instead of the decoder's own lines on stderr.
+bool checkPngChunks(const std::string& b, std::string& error) {
+  for (size_t at = 8; at + 12 <= b.size();) {
+    const uint64_t length = be32(b, at);
+    if (at + 12 + length > b.size()) break;
+    if (crc32Of(b.data() + at + 4, 4 + length) != be32(b, at + 8 + length)) {
+      error = "damaged PNG chunk \"" + b.substr(at + 4, 4) + "\"";
+      return false;
+    }
+    if (b.compare(at + 4, 4, "IEND") == 0) return true;
+    at += 12 + length;
+  }
+  error = "the PNG data ends early";
+  return false;
+}
+
+// JPEG: segments up to the first scan, then entropy-coded data up to the end
+// marker. The decoder fills a cut-off picture with grey and says nothing, so
+// a file without its end marker is refused here.
+bool checkJpegEnd(const std::string& b, std::string& error) {
+  size_t at = 2;  // after SOI
+  while (at + 2 <= b.size()) {
+    if (static_cast<unsigned char>(b[at]) != 0xFF) break;
+    const unsigned marker = static_cast<unsigned char>(b[at + 1]);
+    if (marker == 0xD9) return true;
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    if (at + 4 > b.size()) break;
+    const size_t length = static_cast<size_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+                          static_cast<unsigned char>(b[at + 3]);
+    at += 2 + length;
+    if (marker != 0xDA) continue;
+    // Entropy-coded data: a marker is 0xFF followed by neither 0 nor a restart.
+    while (at + 1 < b.size()) {
+      const unsigned next = static_cast<unsigned char>(b[at + 1]);
+      if (static_cast<unsigned char>(b[at]) == 0xFF && next != 0 && (next < 0xD0 || next > 0xD7))
+        break;
+      ++at;
+    }
+  }
+  error = "the JPEG data ends early";
+  return false;
+}
+
 }  // namespace
 
 bool decodeImage(const std::string& bytes, ImageData& out, std::string& error) {
@@ -47,6 +124,10 @@ bool decodeImage(const std::string& bytes, ImageData& out, std::string& error) {
   if (!type) {
     SDL_RWclose(rw);
     error = "neither PNG nor JPEG data";
+    return false;
+  }
+  if (!(type[0] == 'P' ? checkPngChunks(bytes, error) : checkJpegEnd(bytes, error))) {
+    SDL_RWclose(rw);
     return false;
   }
   SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, type);

@@ -28,8 +28,26 @@ TTF_Font* openFont(const std::string& fullPath, int size) {
   return TTF_OpenFont(fullPath.c_str(), size);
 }
 
-// Fonts by path and size, open for the whole run.
+// The system font by size, open for the whole run; one warning if it is missing.
+TTF_Font* systemFont(int size) {
+  static auto* fonts = new std::unordered_map<int, TTF_Font*>;
+  if (auto it = fonts->find(size); it != fonts->end()) return it->second;
+  TTF_Font* font = openFont(kFallbackFontPath, size);
+  if (!font && warnOnce(kFallbackFontPath)) warnLog("system font missing: %s", TTF_GetError());
+  (*fonts)[size] = font;
+  return font;
+}
+
+// Asset fonts that opened but could not draw (damaged past their header).
+std::unordered_set<std::string>& brokenFonts() {
+  static auto* broken = new std::unordered_set<std::string>;
+  return *broken;
+}
+
+// Asset fonts by path and size, open for the whole run; the system font
+// stands in for one that is missing, damaged or found unable to draw.
 TTF_Font* fontFor(std::string_view path, int size) {
+  if (brokenFonts().count(std::string(path))) return systemFont(size);
   static auto* fonts = new std::unordered_map<std::string, TTF_Font*>;
   const std::string key = std::string(path) + "#" + std::to_string(size);
   if (auto it = fonts->find(key); it != fonts->end()) return it->second;
@@ -39,11 +57,17 @@ TTF_Font* fontFor(std::string_view path, int size) {
     if (warnOnce(std::string(path)))
       warnLog("font \"%.*s\" not loaded, using the system font", static_cast<int>(path.size()),
               path.data());
-    font = openFont(kFallbackFontPath, size);
-    if (!font && warnOnce(kFallbackFontPath)) warnLog("system font missing: %s", TTF_GetError());
+    font = systemFont(size);
   }
   (*fonts)[key] = font;
   return font;
+}
+
+// Marks an asset font that cannot draw text, naming it in one warning.
+void giveUpOnFont(const std::string& path, const char* why) {
+  brokenFonts().insert(path);
+  if (warnOnce(path))
+    warnLog("font \"%s\" cannot draw text (%s), using the system font", path.c_str(), why);
 }
 
 // Decodes one UTF-8 code point; malformed bytes come out as U+FFFD one at a time.
@@ -80,6 +104,8 @@ Ref<Label> Label::createWithTTF(std::string_view text, std::string_view fontPath
   const int points =
       std::clamp(static_cast<int>(std::lround(std::isfinite(size) ? size : 12)), 1, 512);
   label->font_ = fontFor(fontPath, points);
+  label->fontPath_ = fontPath;
+  label->points_ = points;
   label->alignment_ = alignment;
   label->text_ = text;
   label->refresh();
@@ -95,7 +121,7 @@ Ref<Label> Label::createWithBMFont(std::string_view fontPath, std::string_view t
     if (warnOnce(std::string(fontPath)))
       warnLog("bitmap font \"%.*s\" not loaded (%s), using the system font",
               static_cast<int>(fontPath.size()), fontPath.data(), error.c_str());
-    label->font_ = fontFor(kFallbackFontPath, kFallbackBitmapSize);
+    label->font_ = systemFont(kFallbackBitmapSize);
   }
   label->alignment_ = alignment;
   label->text_ = text;
@@ -138,6 +164,12 @@ void Label::renderTrueType() {
                                 : alignment_ == TextHAlignment::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                        : TTF_WRAPPED_ALIGN_RIGHT);
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), {255, 255, 255, 255}, 0);
+  if (!s && !fontPath_.empty() && font != systemFont(points_)) {
+    giveUpOnFont(fontPath_, TTF_GetError());
+    font_ = font = systemFont(points_);
+    if (!font) return setContentSize({});
+    s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), {255, 255, 255, 255}, 0);
+  }
   if (!s) {
     warnLog("cannot render text \"%s\": %s", text_.c_str(), TTF_GetError());
     return setContentSize({});

@@ -3,8 +3,9 @@
 // from an AngelCode font when the text changes. Both draw white text tinted by
 // the node colour, so colour changes and tint actions cost nothing. The
 // content size is the laid-out text's size; lines break at '\n' and are
-// aligned within the widest line. A missing font falls back to the system
-// sans font with one warning per path.
+// aligned within the widest line. A missing or damaged font falls back to
+// the system sans font with one warning per path, also when the damage shows
+// only once the font draws.
 #pragma once
 
 #include <memory>
@@ -62,6 +63,8 @@ class Label : public Node {
   std::string text_;
   TextHAlignment alignment_ = TextHAlignment::Center;
   void* font_ = nullptr;                  // TTF_Font of the font cache, not owned
+  std::string fontPath_;                  // TrueType: the asset font asked for
+  int points_ = 0;                        // TrueType: its size
   std::shared_ptr<const BMFont> bitmap_;  // set for bitmap-font labels
   Ref<Texture> texture_;                  // TrueType: the rendered text
   std::vector<Glyph> glyphs_;             // bitmap: sorted by page

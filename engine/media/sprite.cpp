@@ -13,7 +13,8 @@ namespace eng {
 Ref<SpriteFrame> spriteFrameOrPlaceholder(std::string_view name) {
   if (SpriteFrame* f = SpriteFrameCache::get().getSpriteFrameByName(name)) return f;
   static std::unordered_set<std::string> warned;
-  if (warned.insert(std::string(name)).second)
+  // While a frame list is broken its one warning stands for the frames it held.
+  if (!SpriteFrameCache::get().hasBrokenLists() && warned.insert(std::string(name)).second)
     warnLog("sprite frame \"%.*s\" not found", static_cast<int>(name.size()), name.data());
   static Ref<Texture> placeholder = Texture::createPlaceholder("<missing frame>");
   return SpriteFrame::createWithTexture(placeholder);

@@ -133,7 +133,9 @@ bool SpriteFrameCache::load(std::string_view plistPath, const std::string* textu
   std::string error;
   std::vector<ParsedFrame> parsed;
   if (!loadPlistFile(key, root, error) || !parseFrameList(root, parsed, error)) {
-    warnLog("frame list \"%s\" not loaded: %s", key.c_str(), error.c_str());
+    if (brokenLists_.insert(key).second)
+      warnLog("frame list \"%s\" not loaded: %s; its frames show the placeholder", key.c_str(),
+              error.c_str());
     return false;
   }
   std::string sheet = texturePath ? *texturePath : defaultSheetName(key);
@@ -146,8 +148,9 @@ bool SpriteFrameCache::load(std::string_view plistPath, const std::string* textu
   Ref<Texture> texture = TextureCache::get().addImage(sheet);
   for (const ParsedFrame& f : parsed) {
     if (!texture->isPlaceholder() && !fitsSheet(f, *texture)) {
-      warnLog("frame list \"%s\": frame \"%s\" lies outside its sheet", key.c_str(),
-              f.name.c_str());
+      if (brokenLists_.insert(key).second)
+        warnLog("frame list \"%s\": frame \"%s\" lies outside its sheet", key.c_str(),
+                f.name.c_str());
       return false;
     }
   }
@@ -182,6 +185,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 void SpriteFrameCache::removeAll() {
   frames_.clear();
   loadedLists_.clear();
+  brokenLists_.clear();
 }
 
 }  // namespace eng

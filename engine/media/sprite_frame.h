@@ -7,12 +7,15 @@
 //
 // SpriteFrameCache reads XML frame lists in the common packer layout (formats
 // 0 to 3) and keeps every frame by name. A missing or malformed list adds no
-// frames and warns once.
+// frames and warns once for the whole run, even when it is asked for again
+// after a purge; the frames it would have held then show the placeholder
+// without further warnings (a broken list's frames cannot be named).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
@@ -67,6 +70,8 @@ class SpriteFrameCache {
   void removeUnusedSpriteFrames();
   void removeAll();
   size_t size() const { return frames_.size(); }
+  // True once any frame list failed to load: missing frames may be its own.
+  bool hasBrokenLists() const { return !brokenLists_.empty(); }
 
  private:
   SpriteFrameCache() = default;
@@ -74,6 +79,7 @@ class SpriteFrameCache {
 
   std::unordered_map<std::string, Ref<SpriteFrame>> frames_;
   std::unordered_map<std::string, bool> loadedLists_;  // read or tried: did it load
+  std::unordered_set<std::string> brokenLists_;        // warned about; kept across purges
 };
 
 }  // namespace eng

@@ -57,6 +57,41 @@ TEST(SoundFormat, SniffedFromTheBytesNotTheName) {
     EXPECT_EQ(sniffSoundFormat(bytes), format) << bytes.substr(0, 4);
 }
 
+// An MPEG-1 Layer III frame at 128 kbit/s and 44.1 kHz: 417 bytes.
+std::string mp3Frame() {
+  return std::string("\xFF\xFB\x90\x00", 4) + std::string(413, '\0');
+}
+
+std::string oggPage(size_t body) {
+  return std::string("OggS\0\x02", 6) + std::string(20, '\0') + char(1) + char(body) +
+         std::string(body, 'x');
+}
+
+TEST(SoundData, CutOffFilesAreCaughtWhateverTheFormat) {
+  const std::string wav = wavBytes(), mp3 = mp3Frame() + mp3Frame(), ogg = oggPage(30) + oggPage(9);
+  const std::string id3 = std::string("ID3\x04\0\0\0\0\0\x05", 10) + "tags!" + mp3;
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool whole;
+  } cases[] = {
+      {"whole WAV", wav, true},
+      {"half a WAV", wav.substr(0, wav.size() / 2), false},
+      {"WAV header only", wav.substr(0, 36), false},
+      {"whole MP3", mp3, true},
+      {"MP3 after a tag", id3, true},
+      {"MP3 with a trailing tag", mp3 + "TAG" + std::string(125, ' '), true},
+      {"half an MP3", mp3.substr(0, mp3.size() * 3 / 4), false},
+      {"whole Ogg", ogg, true},
+      {"half an Ogg", ogg.substr(0, ogg.size() / 2), false},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(checkSoundData(c.bytes, sniffSoundFormat(c.bytes), why), c.whole)
+        << c.what << ": " << why;
+  }
+}
+
 TEST_F(SoundTest, HeadlessRecordsEveryCallAndTellsObserversTheSimulatedTime) {
   std::vector<std::string> seen;
   const int id = sound().addObserver([&](const SoundCall& c) {
@@ -104,7 +139,10 @@ TEST_F(SoundTest, MusicStateFollowsPlayPauseResumeStopAndVolumeIsClamped) {
 }
 
 TEST_F(SoundTest, MissingOrUndecodableFilesWarnOncePerPathAndPlayNothing) {
+  const std::string wav = wavBytes();
+  writeFile("sounds/half.mp3", wav.substr(0, wav.size() / 2));
   for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sound().playEffect("sounds/half.mp3"), 0u);
     EXPECT_EQ(sound().playEffect("sounds/missing.mp3"), 0u);
     EXPECT_EQ(sound().playEffect("sounds/broken.mp3"), 0u);
     sound().preloadEffect("sounds/broken.mp3");
@@ -113,6 +151,7 @@ TEST_F(SoundTest, MissingOrUndecodableFilesWarnOncePerPathAndPlayNothing) {
   EXPECT_FALSE(sound().isBackgroundMusicPlaying());
   EXPECT_EQ(warningsMentioning("sounds/missing.mp3"), 1);
   EXPECT_EQ(warningsMentioning("sounds/broken.mp3"), 1);
+  EXPECT_EQ(warningsMentioning("sounds/half.mp3"), 1);
   EXPECT_EQ(warningsMentioning("not a WAV, OGG or MP3"), 1);
   EXPECT_EQ(sound().countCalls(Kind::PlayEffect, "sounds/missing.mp3"), 3);  // still recorded
 }

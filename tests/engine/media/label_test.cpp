@@ -2,6 +2,8 @@
 // TrueType labels with the system-font fallback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/media/bmfont.h"
 #include "engine/media/label.h"
 #include "engine/media/software_renderer.h"
@@ -88,6 +90,33 @@ TEST_F(LabelTest, BrokenFontFilesFallBackWithOneWarning) {
     EXPECT_NE(a->getTexture(), nullptr) << c.path << ": drawn with the system font";
     EXPECT_EQ(warningsMentioning(c.path), 1) << c.path;
   }
+  // The system font standing in is fine: no word about it.
+  EXPECT_EQ(warnings.size(), std::size(cases)) << ::testing::PrintToString(warnings);
+}
+
+TEST_F(LabelTest, AFontDamagedPastItsHeaderIsNamedOnceAndReplaced) {
+  // The tables are there, so the font opens; its advances and outlines are zeros.
+  std::string bytes, error;
+  ASSERT_TRUE(readWholeFile(kFallbackFontPath, bytes, error)) << error;
+  const auto be32 = [&](size_t at) {
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+  };
+  const size_t tables = uint8_t(bytes[4]) << 8 | uint8_t(bytes[5]);
+  for (size_t t = 0; t < tables; ++t) {
+    const size_t entry = 12 + 16 * t;
+    if (bytes.compare(entry, 4, "glyf") != 0 && bytes.compare(entry, 4, "hmtx") != 0) continue;
+    std::fill_n(bytes.begin() + be32(entry + 8), be32(entry + 12), '\0');
+  }
+  writeFile("fonts/Damaged.ttf", bytes);
+  std::vector<Ref<Label>> labels;
+  for (const char* text : {"Level 1", "Game Paused", "GAME OVER"}) {
+    labels.push_back(Label::createWithTTF(text, "fonts/Damaged.ttf", 40));
+    labels.back()->setString(std::string(text) + "!");
+  }
+  EXPECT_EQ(warningsMentioning("fonts/Damaged.ttf"), 1) << ::testing::PrintToString(warnings);
+  EXPECT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+  for (const auto& l : labels) EXPECT_GT(l->getContentSize().width, 0) << l->getString();
 }
 
 TEST_F(LabelTest, TrueTypeLabelRendersOnChangeAndFallsBack) {

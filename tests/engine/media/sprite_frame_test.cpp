@@ -113,6 +113,14 @@ TEST_F(SpriteFrameTest, BrokenListsAddNothingAndWarnOnce) {
     EXPECT_EQ(warningsMentioning(c.path), 1) << c.path;
   }
   EXPECT_EQ(SpriteFrameCache::get().size(), 0u);
+  // A purge makes the lists be read again, and sprites ask for the frames
+  // they would have held: neither names anything again.
+  SpriteFrameCache::get().removeUnusedSpriteFrames();
+  const size_t before = warnings.size();
+  for (const auto& c : cases) SpriteFrameCache::get().addSpriteFramesWithFile(c.path, "s.png");
+  for (const char* frame : {"ok.png", "bad.png", "big.png", "ok.png"})
+    EXPECT_TRUE(Sprite::createWithSpriteFrameName(frame)->getTexture()->isPlaceholder()) << frame;
+  EXPECT_EQ(warnings.size(), before) << ::testing::PrintToString(warnings);
 }
 
 TEST_F(SpriteFrameTest, FramesOfAMissingSheetShowThePlaceholderAtTheirOwnSize) {

@@ -35,7 +35,16 @@ TEST_F(TextureCacheTest, DecodesPngAndJpegByContentNotName) {
 TEST_F(TextureCacheTest, BadPicturesBecomeThePlaceholderWithOneWarningEach) {
   writeFile("broken.png", std::string("\x89PNG\r\n\x1a\n garbage", 17));
   writeFile("text.png", "not a picture at all");
-  for (const char* path : {"missing.png", "broken.png", "text.png", "../outside.png"}) {
+  // The JPEG decoder fills a cut-off picture with grey and says nothing.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 40, 255));
+  ASSERT_EQ(IMG_SaveJPG(s, (root + "/whole.jpg").c_str(), 90), 0);
+  SDL_FreeSurface(s);
+  std::string jpeg, error;
+  ASSERT_TRUE(readWholeFile(root + "/whole.jpg", jpeg, error)) << error;
+  writeFile("half.jpg", jpeg.substr(0, jpeg.size() / 2));
+  EXPECT_FALSE(TextureCache::get().addImage("whole.jpg")->isPlaceholder());
+  for (const char* path : {"missing.png", "broken.png", "text.png", "half.jpg", "../outside.png"}) {
     for (int i = 0; i < 3; ++i) {
       Ref<Texture> t = TextureCache::get().addImage(path);
       EXPECT_TRUE(t->isPlaceholder()) << path;
