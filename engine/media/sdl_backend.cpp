@@ -191,6 +191,13 @@ void SdlBackend::shutdown() {
   impl_->renderer = nullptr;
 }
 
+void SdlBackend::abandon() {
+  impl_->quads = 0;
+  impl_->batchSdl = nullptr;
+  impl_->textures.clear();
+  impl_->renderer = nullptr;
+}
+
 SDL_Renderer* SdlBackend::getSdlRenderer() const {
   return impl_->renderer;
 }

@@ -35,6 +35,9 @@ class SdlBackend : public Renderer, private TextureObserver {
   bool isValid() const { return getSdlRenderer() != nullptr; }
   // Batches (runs of one texture and blend) sent out in the last finished frame.
   int getBatchCount() const;
+  // Forgets the renderer and its textures without a call to SDL (their
+  // display is gone); nothing is drawn afterwards.
+  void abandon();
 
  protected:
   SdlBackend();

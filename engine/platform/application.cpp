@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "engine/media/sdl_renderer.h"
+#include "engine/platform/display_probe.h"
 
 namespace eng {
 
@@ -30,28 +32,55 @@ AppShell::~AppShell() {
 // --- start and stop ---------------------------------------------------------------------
 
 namespace {
+
+const char* environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
 // A desktop session names its display in the environment; SDL would otherwise
 // pick a driver that draws nowhere (an off-screen or console one) and the run
-// would never end. An explicit SDL_VIDEODRIVER is left to SDL.
-bool desktopDisplayNamed() {
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+// would never end. An explicit SDL_VIDEODRIVER is left to SDL. An X display
+// only (no Wayland one) must answer first, and then SDL is held to the X11
+// driver, so a display that is gone means a headless run, found out quickly.
+std::string whyNoDesktopDisplay() {
+  if (environment("SDL_VIDEODRIVER")) return "";
+  const char* x = environment("DISPLAY");
+  if (environment("WAYLAND_DISPLAY")) return "";
+  if (!x) return "DISPLAY and WAYLAND_DISPLAY unset";
+  std::string why;
+  if (!probeDisplay(x, AppShell::kDisplayProbeSeconds, why))
+    return "cannot reach DISPLAY '" + std::string(x) + "': " + why;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  return "";
 }
+
+// Drivers that open windows nobody sees.
+bool drawsNowhere(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                    std::strcmp(driver, "evdev") == 0);
+}
+
 }  // namespace
 
 bool AppShell::startSdl() {
-  if (!headless_ && !desktopDisplayNamed()) fallBackToHeadless("DISPLAY and WAYLAND_DISPLAY unset");
+  if (!headless_)
+    if (const std::string why = whyNoDesktopDisplay(); !why.empty())
+      fallBackToHeadless(why.c_str());
   if (!headless_) {
     const Uint32 video = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
     const bool started = SDL_InitSubSystem(video) == 0;
-    if (started && SDL_GetNumVideoDisplays() > 0) {
+    const bool asked = environment("SDL_VIDEODRIVER") != nullptr;
+    if (started && SDL_GetNumVideoDisplays() > 0 &&
+        (asked || !drawsNowhere(SDL_GetCurrentVideoDriver()))) {
       sdlSystems_ |= video;
       loadPadMappings();
     } else {
-      const std::string why = started ? "no video display" : SDL_GetError();
+      const std::string why = !started ? SDL_GetError()
+                              : SDL_GetNumVideoDisplays() > 0
+                                  ? std::string("only the ") + SDL_GetCurrentVideoDriver() +
+                                        " video driver, which shows nothing"
+                                  : "no video display";
       if (started) SDL_QuitSubSystem(video);
       fallBackToHeadless(why.c_str());
     }
@@ -86,8 +115,39 @@ void AppShell::fallBackToHeadless(const char* why) {
   if (SoundEngine::get().hasDevice()) SoundEngine::get().startHeadless();
 }
 
+namespace {
+AppShell* gShellInRun = nullptr;  // the shell whose run() is on the stack
+}  // namespace
+
+void onExitInsideRun() {
+  if (AppShell* shell = gShellInRun) shell->abandonOnExit();
+}
+
+void AppShell::abandonOnExit() {
+  gShellInRun = nullptr;
+  warnLog("shell: the game ended inside its loop (display connection lost?); closing down");
+  // The display may be gone: SDL must not talk to it again.
+  if (renderer_) renderer_->abandon();
+  window_ = nullptr;
+  sdlSystems_ = 0;
+  notices_.reset();
+  modalBox_.reset();
+  Director& director = Director::get();
+  director.setRenderer(nullptr);
+  director.reset();  // the scene first: its nodes remove their own listeners
+  InputDispatcher::get().reset();
+  renderer_.reset();
+}
+
 int AppShell::run(Application& app) {
+  // Registered after the director and the dispatcher exist, so it runs before
+  // they are destroyed when the process exits.
+  Director::get();
+  InputDispatcher::get();
+  static const bool hooked = std::atexit(onExitInsideRun) == 0;
+  (void)hooked;
   if (!startSdl()) return 1;
+  gShellInRun = this;
   app_ = &app;
   if (headless_)
     SoundEngine::get().startHeadless();
@@ -100,6 +160,7 @@ int AppShell::run(Application& app) {
     runHeadless();
   else
     runWindowed();
+  gShellInRun = nullptr;
   return 0;
 }
 

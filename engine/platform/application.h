@@ -6,7 +6,15 @@
 // dispatcher and real time is turned into fixed director steps
 // (FixedStepClock). Headless: no window and no audio device; the director
 // steps as fast as it can for the given simulated time. Asked for a window
-// where there is no display, the shell says so once and runs headless.
+// where there is no display, or an X display that does not answer within
+// kDisplayProbeSeconds, the shell says so in one line and runs headless.
+//
+// Shutdown runs in one order: the scene ends (its nodes let go of their
+// listeners), then the input dispatcher forgets the rest, then the window and
+// SDL close. The same order holds when the process is ended from inside the
+// loop, as the X library does when the display connection is lost: an exit
+// hook tears the scene and the dispatcher down before the engine's own
+// objects are destroyed, and leaves the dead display alone.
 //
 // The window being minimised or hidden sends the application to the
 // background, being restored or shown again brings it back; the shell ends
@@ -60,6 +68,9 @@ struct SurfaceAttributes {
 
 class AppShell {
  public:
+  // Longest wait for an X display to answer before running headless.
+  static constexpr double kDisplayProbeSeconds = 1.5;
+
   // Extra game-controller mappings, read from the asset folder when present.
   static constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
 
@@ -106,6 +117,10 @@ class AppShell {
   void runHeadless();
   void fallBackToHeadless(const char* why);
   void closeWindow();
+  // The process is ending from inside run() (exit hook): the order above,
+  // without a word to the display.
+  void abandonOnExit();
+  friend void onExitInsideRun();
 
   ShellOptions options_;
   SurfaceAttributes surface_;

@@ -1,6 +1,7 @@
 // application_test.cpp: the shell's launch, its headless and windowed loops,
-// background and foreground events, the fall-back without a display, and
-// message boxes recorded without blocking.
+// background and foreground events, the fall-back without a display or with
+// one that does not answer, message boxes recorded without blocking, and the
+// order of shutdown when the process ends inside the loop.
 #include "engine/platform/application.h"
 
 #include <SDL2/SDL.h>
@@ -17,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_dispatcher.h"
+#include "engine/platform/display_probe.h"
 #include "engine/platform/message_box.h"
 
 namespace eng::test {
@@ -55,6 +57,7 @@ class ShellTest : public ::testing::Test {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     savedDriver_ = driver ? std::optional<std::string>(driver) : std::nullopt;
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // a quit left by an earlier window
     Director::get().reset();
     InputDispatcher::get().reset();
     clearMessageBoxCalls();
@@ -182,6 +185,99 @@ TEST_F(ShellTest, WindowedLoopOpensTheWindowAndEndsWhenItIsClosed) {
   EXPECT_TRUE(drawing);
   EXPECT_EQ(Director::get().getRenderer(), nullptr);  // the window's renderer left with it
   EXPECT_TRUE(Director::get().isEndRequested());
+}
+
+// Saves the display variables and sets them for one test.
+class DisplayEnvironment {
+ public:
+  DisplayEnvironment(const char* display) {
+    for (const char* n : kNames)
+      if (const char* v = std::getenv(n)) saved_.emplace_back(n, v);
+    for (const char* n : kNames) unsetenv(n);
+    setenv("DISPLAY", display, 1);
+  }
+  ~DisplayEnvironment() {
+    for (const char* n : kNames) unsetenv(n);
+    for (const auto& [n, v] : saved_) setenv(n.c_str(), v.c_str(), 1);
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(ShellTest, ADisplayThatDoesNotAnswerMeansAHeadlessRunAndOneLine) {
+  for (const char* display : {":97", "127.0.0.1:97", "unix:97.0", "no colon"}) {
+    warnings.clear();
+    Director::get().reset();
+    DisplayEnvironment env(display);
+    TestApp app;
+    AppShell shell({.headless = false, .seconds = -1, .fallbackSeconds = 0.25});
+    EXPECT_EQ(shell.run(app), 0) << display;
+    EXPECT_TRUE(shell.isHeadless()) << display;
+    EXPECT_EQ(Director::get().getFrame(), 15u) << display;
+    ASSERT_EQ(warnings.size(), 1u) << display;
+    EXPECT_NE(warnings[0].find("cannot reach DISPLAY '" + std::string(display) + "'"),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[0].find("running headless"), std::string::npos) << warnings[0];
+  }
+}
+
+TEST(DisplayName, PartsOfTheName) {
+  struct Case {
+    const char* name;
+    bool valid;
+    const char* host;
+    int number;
+  };
+  const Case cases[] = {
+      {":0", true, "", 0},
+      {":10.0", true, "", 10},
+      {"localhost:10.0", true, "localhost", 10},
+      {"unix:3", true, "", 3},
+      {"[::1]:2", true, "[::1]", 2},
+      {"host:", false, "", 0},
+      {"host:x", false, "", 0},
+      {":1x", false, "", 0},
+      {"nothing", false, "", 0},
+      {":-1", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    DisplayAddress a;
+    EXPECT_EQ(parseDisplayName(c.name, a), c.valid) << c.name;
+    if (!c.valid) continue;
+    EXPECT_EQ(a.host, c.host) << c.name;
+    EXPECT_EQ(a.number, c.number) << c.name;
+  }
+}
+
+// A node that leaves the dispatcher when it is destroyed, as menus do.
+class ListeningNode final : public Node {
+ public:
+  ListeningNode() { InputDispatcher::get().addKeyListener(this, {}); }
+  ~ListeningNode() override { InputDispatcher::get().removeListenersOf(this); }
+};
+
+TEST(ShellExit, AnExitInsideTheLoopTearsDownSceneThenListenersThenDispatcher) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The X library ends the process this way when the display connection is
+  // lost; the engine's objects must not be used after they are destroyed.
+  auto run = [] {
+    struct App : Application {
+      void onLaunched(AppShell&) override {
+        Ref<Scene> scene = Scene::create();
+        scene->addChild(makeRef<ListeningNode>().get());
+        Director::get().runWithScene(scene.get());
+      }
+    } app;
+    int steps = 0;
+    AppShell shell({.headless = true, .seconds = 1.0, .beforeStep = [&] {
+                      if (++steps == 3) std::exit(3);
+                    }});
+    shell.run(app);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "closing down");
 }
 
 }  // namespace
