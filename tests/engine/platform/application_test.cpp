@@ -195,6 +195,9 @@ class DisplayEnvironment {
       if (const char* v = std::getenv(n)) saved_.emplace_back(n, v);
     for (const char* n : kNames) unsetenv(n);
     setenv("DISPLAY", display, 1);
+    // With a DISPLAY and no session bus, SDL's bus library would try to start
+    // one through the X display and keep a buffer of its own to the end.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   }
   ~DisplayEnvironment() {
     for (const char* n : kNames) unsetenv(n);
@@ -202,7 +205,8 @@ class DisplayEnvironment {
   }
 
  private:
-  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                           "DBUS_SESSION_BUS_ADDRESS"};
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 
