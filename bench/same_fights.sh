@@ -4,13 +4,13 @@
 # their world dumps and event logs byte for byte. Used before landing a speed
 # change that must not change behaviour.
 #   bench/same_fights.sh <baseline zorvane> <new zorvane> [work folder]
-# Both read the asset pack next to the baseline binary. Exit status 0 when
-# every pair is identical.
+# Both read the asset pack next to the baseline binary (or $ZORVANE_ASSETS).
+# Exit status 0 when every pair is identical.
 set -euo pipefail
 base=$1 new=$2
 work=${3:-$(mktemp -d)}
 mkdir -p "$work"
-assets=$(dirname "$base")/assets
+assets=${ZORVANE_ASSETS:-$(dirname "$base")/assets}
 
 # A key presser: walks right in bursts, moves up and down the street, punches,
 # kicks, jumps and throws powers on a fixed rhythm. Player 2 (arrows, P, L, K,

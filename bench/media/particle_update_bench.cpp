@@ -41,6 +41,9 @@ void BM_ParticleStep(benchmark::State& state) {
     ++steps;
   }
   state.counters["live particles"] = double(live) / double(steps);
+  // Seconds per live particle updated (shown in ns).
+  state.counters["per_particle"] =
+      benchmark::Counter(double(live), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParticleStep)->Arg(0)->Arg(1)->ArgName("radius_mode")->Unit(benchmark::kMicrosecond);
 

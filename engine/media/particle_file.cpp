@@ -1,10 +1,12 @@
 // particle_file.cpp: particle definitions from particle-designer plists. Every
 // number is checked and bounded, so no file can make the system misbehave.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -154,11 +156,49 @@ bool ParticleSystem::loadDefinition(std::string_view plistPath, ParticleDefiniti
   return true;
 }
 
+namespace {
+
+// A definition read from a file, kept with the identity of the file it came
+// from: emitters are created often (every hit, every power), files change rarely.
+struct CachedDefinition {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  timespec modified;
+  ParticleDefinition definition;
+  Ref<Texture> texture;
+};
+
+std::unordered_map<std::string, CachedDefinition>& definitionCache() {
+  static std::unordered_map<std::string, CachedDefinition> cache;
+  return cache;
+}
+
+bool sameFile(const struct stat& st, const CachedDefinition& c) {
+  return st.st_dev == c.device && st.st_ino == c.inode && st.st_size == c.size &&
+         st.st_mtim.tv_sec == c.modified.tv_sec && st.st_mtim.tv_nsec == c.modified.tv_nsec;
+}
+
+}  // namespace
+
 Ref<ParticleSystem> ParticleSystem::create(std::string_view plistPath) {
+  // Keyed by the full path, so another asset folder never sees these entries.
+  struct stat st {};
+  std::string full;
+  if (isSafeAssetPath(plistPath)) full = getAssetRoot() + "/" + std::string(plistPath);
+  const bool onDisk = !full.empty() && ::stat(full.c_str(), &st) == 0;
+  auto& cache = definitionCache();
+  if (onDisk) {
+    const auto hit = cache.find(full);
+    if (hit != cache.end() && sameFile(st, hit->second))
+      return create(hit->second.definition, hit->second.texture);
+  }
   ParticleDefinition d;
   Ref<Texture> texture;
   std::string error;
-  if (!loadDefinition(plistPath, d, texture, error)) {
+  const bool loaded = loadDefinition(plistPath, d, texture, error);
+  if (loaded && onDisk) cache[full] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, d, texture};
+  if (!loaded) {
     static std::unordered_set<std::string> warned;
     if (warned.insert(std::string(plistPath)).second)
       warnLog("particle file \"%.*s\" not loaded: %s", static_cast<int>(plistPath.size()),

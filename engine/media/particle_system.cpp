@@ -36,6 +36,77 @@ Vec2 linear(const Affine& m, Vec2 v) {
   return {m.a * v.x + m.c * v.y, m.b * v.x + m.d * v.y};
 }
 
+// Every array of the pool, for resizing and for moving a particle between slots.
+template <typename Pool, typename F>
+void forEachArray(Pool& p, F&& f) {
+  for (auto* v : {&p.posX,
+                  &p.posY,
+                  &p.originX,
+                  &p.originY,
+                  &p.dirX,
+                  &p.dirY,
+                  &p.radialAccel,
+                  &p.tangentialAccel,
+                  &p.cosA,
+                  &p.sinA,
+                  &p.turnCos,
+                  &p.turnSin,
+                  &p.radiansPerSecond,
+                  &p.radius,
+                  &p.deltaRadius,
+                  &p.r,
+                  &p.g,
+                  &p.b,
+                  &p.a,
+                  &p.deltaR,
+                  &p.deltaG,
+                  &p.deltaB,
+                  &p.deltaA,
+                  &p.size,
+                  &p.deltaSize,
+                  &p.rotation,
+                  &p.deltaRotation,
+                  &p.timeToLive})
+    f(*v);
+}
+
+// One step of gravity-mode particles [begin, end): plain loops over the
+// pool's arrays, which the compiler vectorises.
+void stepGravity(float* __restrict x, float* __restrict y, float* __restrict vx,
+                 float* __restrict vy, const float* __restrict ra, const float* __restrict ta,
+                 int begin, int end, float dt, Vec2 gravity) {
+  const float gx = gravity.x, gy = gravity.y;
+  for (int i = begin; i < end; ++i) {
+    const float len2 = x[i] * x[i] + y[i] * y[i];
+    const float unit = 1.0f / std::sqrt(len2 > 0 ? len2 : 1.0f);
+    const float inv = len2 > 0 ? unit : 0.0f;  // at the emission point: no outward pull
+    const float rx = x[i] * inv, ry = y[i] * inv;
+    const float tx = -ry * ta[i], ty = rx * ta[i];
+    vx[i] += (rx * ra[i] + tx + gx) * dt;
+    vy[i] += (ry * ra[i] + ty + gy) * dt;
+    x[i] += vx[i] * dt;
+    y[i] += vy[i] * dt;
+  }
+}
+
+// One step of radius-mode particles: each direction turns by its own fixed
+// step (turnCos, turnSin) and the radius moves toward its end.
+void stepRadius(float* __restrict x, float* __restrict y, float* __restrict c, float* __restrict s,
+                float* __restrict radius, const float* __restrict tc, const float* __restrict ts,
+                const float* __restrict dr, int begin, int end, float dt) {
+  for (int i = begin; i < end; ++i) {
+    const float ci = c[i], si = s[i], tci = tc[i], tsi = ts[i];
+    const float nc = ci * tci - si * tsi;
+    const float ns = si * tci + ci * tsi;
+    c[i] = nc;
+    s[i] = ns;
+    const float r = radius[i] + dr[i] * dt;
+    radius[i] = r;
+    x[i] = nc * r;
+    y[i] = ns * r;
+  }
+}
+
 Ref<Texture> softDisc() {
   static Ref<Texture> disc = Texture::createSoftDisc(64);
   return disc;
@@ -89,7 +160,7 @@ void ParticleSystem::setTotalParticles(int count) {
   count = std::clamp(count, 0, kMaxParticles);
   if (count == def_.totalParticles) return;
   def_.totalParticles = count;
-  pool_.resize(static_cast<size_t>(count));
+  forEachArray(pool_, [count](std::vector<float>& v) { v.resize(static_cast<size_t>(count)); });
   vertices_.resize(static_cast<size_t>(count) * 4);
   count_ = std::min(count_, count);
 }
@@ -152,60 +223,111 @@ Affine ParticleSystem::referenceToNode(const Affine& nodeToWorld) const {
   return {};
 }
 
-void ParticleSystem::emit(const Affine& toReference) {
-  Particle& p = pool_[static_cast<size_t>(count_)];
-  p.timeToLive = std::max(0.0f, spread(def_.life, def_.lifeVar));
-  if (p.timeToLive <= 0) return;
+void ParticleSystem::emit(const Affine& toReference, float dt) {
+  Pool& p = pool_;
+  const auto i = static_cast<size_t>(count_);
+  const float life = std::max(0.0f, spread(def_.life, def_.lifeVar));
+  p.timeToLive[i] = life;
+  if (life <= 0) return;
   ++count_;
-  const float inv = 1.0f / p.timeToLive;
-  p.pos = {spread(0, def_.sourceVar.x), spread(0, def_.sourceVar.y)};
-  p.origin = toReference.apply(emitterOrigin());
-  p.color = spreadColor(def_.startColor, def_.startColorVar);
+  const float inv = 1.0f / life;
+  p.posX[i] = spread(0, def_.sourceVar.x);
+  p.posY[i] = spread(0, def_.sourceVar.y);
+  const Vec2 origin = toReference.apply(emitterOrigin());
+  p.originX[i] = origin.x;
+  p.originY[i] = origin.y;
+  const ColorF start = spreadColor(def_.startColor, def_.startColorVar);
   const ColorF end = spreadColor(def_.endColor, def_.endColorVar);
-  p.deltaColor = {(end.r - p.color.r) * inv, (end.g - p.color.g) * inv, (end.b - p.color.b) * inv,
-                  (end.a - p.color.a) * inv};
-  p.size = std::max(0.0f, spread(def_.startSize, def_.startSizeVar));
+  p.r[i] = start.r, p.g[i] = start.g, p.b[i] = start.b, p.a[i] = start.a;
+  p.deltaR[i] = (end.r - start.r) * inv;
+  p.deltaG[i] = (end.g - start.g) * inv;
+  p.deltaB[i] = (end.b - start.b) * inv;
+  p.deltaA[i] = (end.a - start.a) * inv;
+  const float size = std::max(0.0f, spread(def_.startSize, def_.startSizeVar));
   const float endSize =
-      def_.endSize < 0 ? p.size : std::max(0.0f, spread(def_.endSize, def_.endSizeVar));
-  p.deltaSize = (endSize - p.size) * inv;
-  p.rotation = spread(def_.startSpin, def_.startSpinVar);
-  p.deltaRotation = (spread(def_.endSpin, def_.endSpinVar) - p.rotation) * inv;
+      def_.endSize < 0 ? size : std::max(0.0f, spread(def_.endSize, def_.endSizeVar));
+  p.size[i] = size;
+  p.deltaSize[i] = (endSize - size) * inv;
+  const float rotation = spread(def_.startSpin, def_.startSpinVar);
+  p.rotation[i] = rotation;
+  p.deltaRotation[i] = (spread(def_.endSpin, def_.endSpinVar) - rotation) * inv;
   const float a = degToRad(spread(def_.angle, def_.angleVar));
   if (def_.mode == EmitterMode::Gravity) {
     const float speed = spread(def_.speed, def_.speedVar);
-    p.dir = {std::cos(a) * speed, std::sin(a) * speed};
-    p.radialAccel = spread(def_.radialAccel, def_.radialAccelVar);
-    p.tangentialAccel = spread(def_.tangentialAccel, def_.tangentialAccelVar);
+    p.dirX[i] = std::cos(a) * speed;
+    p.dirY[i] = std::sin(a) * speed;
+    p.radialAccel[i] = spread(def_.radialAccel, def_.radialAccelVar);
+    p.tangentialAccel[i] = spread(def_.tangentialAccel, def_.tangentialAccelVar);
   } else {
-    p.angle = a;
-    p.radius = spread(def_.startRadius, def_.startRadiusVar);
-    p.deltaRadius = (spread(def_.endRadius, def_.endRadiusVar) - p.radius) * inv;
-    p.degreesPerSecond = degToRad(spread(def_.rotatePerSecond, def_.rotatePerSecondVar));
+    p.cosA[i] = std::cos(a);
+    p.sinA[i] = std::sin(a);
+    p.radius[i] = spread(def_.startRadius, def_.startRadiusVar);
+    p.deltaRadius[i] = (spread(def_.endRadius, def_.endRadiusVar) - p.radius[i]) * inv;
+    p.radiansPerSecond[i] = degToRad(spread(def_.rotatePerSecond, def_.rotatePerSecondVar));
+    setTurns(count_ - 1, count_, dt);
   }
 }
 
-void ParticleSystem::advance(Particle& p, float dt) const {
-  if (def_.mode == EmitterMode::Gravity) {
-    Vec2 radial;
-    const float len = p.pos.length();
-    if (len > 0) radial = p.pos * (1.0f / len);
-    const Vec2 tangential{-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel};
-    p.dir += (radial * p.radialAccel + tangential + def_.gravity) * dt;
-    p.pos += p.dir * dt;
-  } else {
-    p.angle += p.degreesPerSecond * dt;
-    p.radius += p.deltaRadius * dt;
-    p.pos = {std::cos(p.angle) * p.radius, std::sin(p.angle) * p.radius};
+// Radius mode turns each particle by the same angle every step of one
+// length: the sine and cosine of that turn are worked out once per particle
+// (again only when the step length changes), so a step only multiplies.
+void ParticleSystem::setTurns(int begin, int end, float dt) {
+  Pool& p = pool_;
+  for (auto i = static_cast<size_t>(begin); i < static_cast<size_t>(end); ++i) {
+    const float turn = p.radiansPerSecond[i] * dt;
+    p.turnCos[i] = std::cos(turn);
+    p.turnSin[i] = std::sin(turn);
   }
-  p.color.r += p.deltaColor.r * dt;
-  p.color.g += p.deltaColor.g * dt;
-  p.color.b += p.deltaColor.b * dt;
-  p.color.a += p.deltaColor.a * dt;
-  p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-  p.rotation += p.deltaRotation * dt;
+}
+
+// Pulled outward (radial) and sideways (tangential) from the emission point,
+// plus gravity. The direction outward is the position over its length.
+void ParticleSystem::advanceGravity(int begin, int end, float dt) {
+  stepGravity(pool_.posX.data(), pool_.posY.data(), pool_.dirX.data(), pool_.dirY.data(),
+              pool_.radialAccel.data(), pool_.tangentialAccel.data(), begin, end, dt, def_.gravity);
+}
+
+void ParticleSystem::advanceRadius(int begin, int end, float dt) {
+  stepRadius(pool_.posX.data(), pool_.posY.data(), pool_.cosA.data(), pool_.sinA.data(),
+             pool_.radius.data(), pool_.turnCos.data(), pool_.turnSin.data(),
+             pool_.deltaRadius.data(), begin, end, dt);
+}
+
+void ParticleSystem::advanceCommon(int begin, int end, float dt) {
+  Pool& p = pool_;
+  float* __restrict life = p.timeToLive.data();
+  for (int i = begin; i < end; ++i) life[i] -= dt;
+  for (auto [v, d] :
+       {std::pair{&p.r, &p.deltaR}, std::pair{&p.g, &p.deltaG}, std::pair{&p.b, &p.deltaB},
+        std::pair{&p.a, &p.deltaA}, std::pair{&p.rotation, &p.deltaRotation}}) {
+    float* __restrict value = v->data();
+    const float* __restrict delta = d->data();
+    for (int i = begin; i < end; ++i) value[i] += delta[i] * dt;
+  }
+  float* __restrict size = p.size.data();
+  const float* __restrict deltaSize = p.deltaSize.data();
+  for (int i = begin; i < end; ++i) size[i] = std::max(0.0f, size[i] + deltaSize[i] * dt);
+}
+
+// A dead particle's slot takes the last live one, as in a swap-remove.
+void ParticleSystem::removeDead() {
+  const float* life = pool_.timeToLive.data();
+  for (int i = 0; i < count_;) {
+    if (life[i] > 0) {
+      ++i;
+      continue;
+    }
+    const auto last = static_cast<size_t>(--count_);
+    const auto slot = static_cast<size_t>(i);
+    forEachArray(pool_, [slot, last](std::vector<float>& v) { v[slot] = v[last]; });
+  }
 }
 
 void ParticleSystem::update(float dt) {
+  if (def_.mode == EmitterMode::Radius && dt != turnDt_) {
+    setTurns(0, count_, dt);
+    turnDt_ = dt;
+  }
   if (active_ && def_.emissionRate > 0) {
     const float interval = 1.0f / def_.emissionRate;
     // The slack lets a rate that divides the step emit on the step it is due.
@@ -214,31 +336,30 @@ void ParticleSystem::update(float dt) {
     if (count_ < def_.totalParticles && emitCounter_ >= due) {
       const Affine toReference = nodeToReference();
       while (count_ < def_.totalParticles && emitCounter_ >= due) {
-        emit(toReference);
+        emit(toReference, dt);
         emitCounter_ -= interval;
       }
     }
     elapsed_ += dt;
     if (def_.duration >= 0 && elapsed_ > def_.duration) stopSystem();
   }
-  for (int i = 0; i < count_;) {
-    Particle& p = pool_[static_cast<size_t>(i)];
-    p.timeToLive -= dt;
-    if (p.timeToLive > 0) {
-      advance(p, dt);
-      ++i;
-    } else {
-      p = pool_[static_cast<size_t>(--count_)];
-    }
-  }
+  // Every live particle ages and moves; those whose time ran out are then
+  // dropped (their last move is never seen).
+  advanceCommon(0, count_, dt);
+  if (def_.mode == EmitterMode::Gravity)
+    advanceGravity(0, count_, dt);
+  else
+    advanceRadius(0, count_, dt);
+  removeDead();
   if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
 }
 
 Vec2 ParticleSystem::getParticleWorldPosition(int index) const {
   if (index < 0 || index >= count_) return {};
   const Affine toWorld = getNodeToWorldTransform();
-  const Particle& p = pool_[static_cast<size_t>(index)];
-  return toWorld.apply(referenceToNode(toWorld).apply(p.origin) + p.pos);
+  const auto i = static_cast<size_t>(index);
+  const Vec2 origin{pool_.originX[i], pool_.originY[i]};
+  return toWorld.apply(referenceToNode(toWorld).apply(origin) + Vec2{pool_.posX[i], pool_.posY[i]});
 }
 
 void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
@@ -246,20 +367,20 @@ void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
   const Affine& m = state.toWorld;
   const Affine toNode = referenceToNode(m);
   const float fade = state.opacity / 255.0f;
-  for (int i = 0; i < count_; ++i) {
-    const Particle& p = pool_[static_cast<size_t>(i)];
-    const float h = p.size * 0.5f;
+  const Pool& p = pool_;
+  for (size_t i = 0; i < static_cast<size_t>(count_); ++i) {
+    const float h = p.size[i] * 0.5f;
     Vec2 ax{h, 0}, ay{0, h};
-    if (p.rotation != 0) {  // clockwise, y up
-      const float r = degToRad(p.rotation), c = std::cos(r), s = std::sin(r);
+    if (p.rotation[i] != 0) {  // clockwise, y up
+      const float r = degToRad(p.rotation[i]), c = std::cos(r), s = std::sin(r);
       ax = {h * c, -h * s};
       ay = {h * s, h * c};
     }
-    const Vec2 centre = m.apply(toNode.apply(p.origin) + p.pos);
+    const Vec2 centre =
+        m.apply(toNode.apply(Vec2{p.originX[i], p.originY[i]}) + Vec2{p.posX[i], p.posY[i]});
     const Vec2 x = linear(m, ax), y = linear(m, ay);
-    const Color4B col{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
-                      toByte(p.color.a * fade)};
-    Vertex* v = &vertices_[static_cast<size_t>(i) * 4];
+    const Color4B col{toByte(p.r[i]), toByte(p.g[i]), toByte(p.b[i]), toByte(p.a[i] * fade)};
+    Vertex* v = &vertices_[i * 4];
     v[0] = {centre - x - y, {0, 1}, col};
     v[1] = {centre + x - y, {1, 1}, col};
     v[2] = {centre + x + y, {1, 0}, col};

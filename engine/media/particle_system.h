@@ -111,19 +111,28 @@ class ParticleSystem : public Node {
   void draw(Renderer& renderer, const DrawState& state) override;
 
  private:
-  struct Particle {
-    Vec2 pos;     // from its emission point, in node units
-    Vec2 origin;  // emission point: node, parent or world space by position type
-    Vec2 dir;     // gravity mode: velocity
-    float radialAccel, tangentialAccel;
-    float angle, degreesPerSecond, radius, deltaRadius;  // radius mode
-    ColorF color, deltaColor;
-    float size, deltaSize, rotation, deltaRotation;
-    float timeToLive;
+  // The pool, one array per quantity so that a step runs plain loops over
+  // floats that the compiler vectorises. Every array holds def_.totalParticles
+  // entries; [0, count_) are alive.
+  struct Pool {
+    std::vector<float> posX, posY;        // from the emission point, in node units
+    std::vector<float> originX, originY;  // emission point: node, parent or world space by type
+    std::vector<float> dirX, dirY;        // gravity mode: velocity
+    std::vector<float> radialAccel, tangentialAccel;
+    std::vector<float> cosA, sinA;        // radius mode: unit direction from the emitter
+    std::vector<float> turnCos, turnSin;  // radius mode: turn of one step of turnDt_
+    std::vector<float> radiansPerSecond, radius, deltaRadius;
+    std::vector<float> r, g, b, a, deltaR, deltaG, deltaB, deltaA;
+    std::vector<float> size, deltaSize, rotation, deltaRotation;
+    std::vector<float> timeToLive;
   };
 
-  void emit(const Affine& toReference);
-  void advance(Particle& p, float dt) const;
+  void emit(const Affine& toReference, float dt);
+  void advanceGravity(int begin, int end, float dt);
+  void advanceRadius(int begin, int end, float dt);
+  void advanceCommon(int begin, int end, float dt);
+  void setTurns(int begin, int end, float dt);
+  void removeDead();
   Affine referenceToNode(const Affine& nodeToWorld) const;
   Affine nodeToReference() const;
   Vec2 emitterOrigin() const;
@@ -131,11 +140,12 @@ class ParticleSystem : public Node {
   ParticleDefinition def_;
   Ref<Texture> texture_;  // never null
   ParticlePositionType positionType_ = ParticlePositionType::Free;
-  std::vector<Particle> pool_;    // size == def_.totalParticles; [0, count_) are alive
+  Pool pool_;
   std::vector<Vertex> vertices_;  // 4 per pool slot, rebuilt each draw
   int count_ = 0;
   float emitCounter_ = 0;
   float elapsed_ = 0;
+  float turnDt_ = 0;  // step length the radius-mode turns were computed for
   bool active_ = true;
   bool autoRemove_ = false;
 };

@@ -2,6 +2,7 @@
 // files), position types, finishing, determinism and drawing.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <cmath>
 
 #include "engine/media/codec.h"
 #include "engine/media/particle_system.h"
@@ -137,6 +138,50 @@ TEST_F(ParticleTest, BrokenFilesGiveTheDefaultDefinitionWithOneWarning) {
     EXPECT_EQ(a->getTotalParticles(), ParticleDefinition{}.totalParticles) << c.path;
     EXPECT_NE(a->getTexture(), nullptr);
     EXPECT_EQ(warningsMentioning(c.path), 1) << c.path;
+  }
+}
+
+TEST_F(ParticleTest, ReadFilesAreKeptUntilTheyChange) {
+  writeFile("kept.plist", particlePlist({{"maxParticles", "<integer>7</integer>"}}));
+  EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 7);
+  EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 7);
+  writeFile("kept.plist", particlePlist({{"maxParticles", "<integer>120</integer>"}}));
+  EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 120) << "read again";
+  Ref<ParticleSystem> a = ParticleSystem::create("kept.plist");
+  a->setTotalParticles(3);  // a change to one system stays its own
+  EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 120);
+}
+
+// Particles of each mode follow their closed-form paths, also across a change
+// of step length (radius mode keeps a per-step turn that must follow it).
+TEST_F(ParticleTest, ParticlesFollowTheirPathsAtAnyStepLength) {
+  for (const EmitterMode mode : {EmitterMode::Radius, EmitterMode::Gravity}) {
+    SCOPED_TRACE(mode == EmitterMode::Radius ? "radius" : "gravity");
+    ParticleDefinition d;
+    d.totalParticles = 1;
+    d.life = 100;
+    d.emissionRate = 1000;
+    d.mode = mode;
+    d.angle = 30;
+    d.startRadius = 50, d.endRadius = 50, d.rotatePerSecond = 90;  // a quarter turn a second
+    d.speed = 10, d.gravity = {0, -4};
+    Ref<ParticleSystem> p = ParticleSystem::create(d);
+    p->update(1.0f / 60);  // emitted and moved on by the first step
+    for (int i = 0; i < 30; ++i) p->update(1.0f / 60);
+    for (int i = 0; i < 40; ++i) p->update(1.0f / 80);
+    const float t = 1.0f / 60 + 0.5f + 0.5f;
+    Vec2 expected;
+    if (mode == EmitterMode::Radius) {
+      const float a = degToRad(30 + 90 * t);
+      expected = {50 * std::cos(a), 50 * std::sin(a)};
+    } else {
+      // Semi-implicit steps of a constant pull: close to the exact parabola.
+      const float a = degToRad(30);
+      expected = {10 * std::cos(a) * t, 10 * std::sin(a) * t - 2 * t * t};
+    }
+    const Vec2 at = p->getParticleWorldPosition(0);
+    EXPECT_NEAR(at.x, expected.x, 0.1f);
+    EXPECT_NEAR(at.y, expected.y, 0.1f);
   }
 }
 
