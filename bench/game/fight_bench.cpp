@@ -2,9 +2,11 @@
 //
 // BM_BusyFight: stage 7 on Brutal, player 1 with four partners, a key presser
 // walking right and pressing the fight keys; player 1's side is kept alive so
-// the whole stage is crossed (about 365 simulated seconds). Every step is timed on its own; the
-// counters give the median, the 99th percentile and the slowest step in milliseconds, and the
-// slowest step on which a partner arrived.
+// the whole stage is crossed: the run ends when it is (about 390 simulated
+// seconds), or after the given time. Every step is timed on its own (its
+// processor time); the counters give the median, the 99th percentile and the
+// slowest step in milliseconds, the slowest step on which a partner arrived
+// and the simulated second at which the stage was cleared.
 //
 // BM_Crowd/N: the same fight with the crowd topped up to N live runners; the
 // counters give the median step and its share per runner.
@@ -13,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -34,7 +36,6 @@
 namespace {
 
 using namespace zorvane;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kStepsPerSecond = 60;
 constexpr const char* kProgressDir = "/tmp/zorvane-bench-fight/";
@@ -118,10 +119,18 @@ int liveRunners(const eng::Node& layer) {
   return n;
 }
 
+// The step's own processor time: on a machine shared with other work, the
+// time the step spent descheduled would otherwise show up as 4 ms spikes.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double stepMs(eng::Director& d) {
-  const auto start = Clock::now();
+  const double start = threadMs();
   d.step();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return threadMs() - start;
 }
 
 // Value at share q (0..1) of the sorted times.
@@ -151,8 +160,10 @@ void BM_BusyFight(benchmark::State& state) {
       times.push_back(ms);
       if (currentFightLayer && partnersOnBoard(*currentFightLayer) > partners)
         arrivalMax = std::max(arrivalMax, ms);
-      if (levelValue == kStageCleared && clearedAt < 0)
-        clearedAt = static_cast<double>(i) / kStepsPerSecond;
+      if (levelValue == kStageCleared) {  // the opponent is beaten: the stage is crossed
+        clearedAt = static_cast<double>(i + 1) / kStepsPerSecond;
+        break;
+      }
     }
     level = levelValue;
     kills = currentFightLayer ? currentFightLayer->killCount : 0;
@@ -166,7 +177,7 @@ void BM_BusyFight(benchmark::State& state) {
   state.counters["kills"] = kills;
   state.counters["cleared_at_s"] = clearedAt;
 }
-BENCHMARK(BM_BusyFight)->Arg(370)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFight)->Arg(900)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Spawns runners through the fight's own spawner until `wanted` are alive.
 void topUpCrowd(EndlessFightScene& layer, int wanted) {

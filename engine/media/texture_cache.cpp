@@ -120,6 +120,21 @@ void TextureCache::addImageAsync(std::string_view pathView, Callback callback) {
   requests_.push_back(std::move(r));
 }
 
+void TextureCache::prefetch(std::string_view pathView) {
+  std::string path(pathView);
+  if (cache_.count(path) || inFlight_.count(path) || !isSafeAssetPath(path)) return;
+  auto job = std::make_shared<Job>();
+  job->path = path;
+  job->fullPath = resolveAssetPath(path);
+  inFlight_[path] = job;
+  startWorker();
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(job);
+  }
+  wake_.notify_one();
+}
+
 void TextureCache::startWorker() {
   if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
 }

@@ -41,6 +41,10 @@ class TextureCache {
   // The picture at `path`, decoded now if not cached. Never null.
   Ref<Texture> addImage(std::string_view path);
   void addImageAsync(std::string_view path, Callback callback);
+  // Starts decoding a picture on the worker with no callback, so that a later
+  // addImage finds it decoded (or waits for the rest). Nothing else depends on
+  // when it finishes, so it needs no step and keeps scripted runs the same.
+  void prefetch(std::string_view path);
   // The cached texture, or null.
   Texture* getTextureForKey(std::string_view path) const;
   // Caches a texture made in code under a key of the caller's choice.

@@ -189,6 +189,8 @@ class EndlessFightScene : public eng::Layer {
   eng::Ref<eng::Sprite> makeShadow(eng::Node* fighter);
   void addPointer(eng::Node* fighter, const char* picture, bool pausesBeforeFadeIn);
   eng::Ref<eng::Node> makeAura(const char* id, bool front);
+  // Starts decoding, off the main thread, the pictures of fighters that join later.
+  void prefetchLaterFighters();
   void installListeners();
   void scheduleTimers();
   // No fighter of player 1's side is left: the game-over panel and an ad.

@@ -91,6 +91,7 @@ bool EndlessFightScene::init() {
   drawProp();
   for (int i = cannonCount(stageNumberEndless, difficultyLevelEndless); i > 0; --i) dropCannon();
   buildLevelBarriers();
+  prefetchLaterFighters();
   installListeners();
   scheduleTimers();
   return true;

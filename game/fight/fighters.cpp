@@ -83,6 +83,26 @@ eng::Ref<eng::Node> EndlessFightScene::makeAura(const char* id, bool front) {
   return aura;
 }
 
+// A partner or the second player arrives on a timer and the opponent at the
+// last level; each shows its body, its aura and its face, which would otherwise
+// be decoded in the step it arrives. The worker decodes them meanwhile.
+void EndlessFightScene::prefetchLaterFighters() {
+  auto& cache = eng::TextureCache::get();
+  const auto prefetch = [&cache](const char* id, bool computerSide) {
+    const FighterInfo* info = findFighter(id);
+    if (!info) return;
+    cache.prefetch(computerSide ? info->computerBody : info->playerBody);
+    const FighterLook& look = lookOf(id);
+    cache.prefetch(look.auraTexture);
+    if (computerSide) cache.prefetch(look.frontTexture);
+    cache.prefetch(info->face);
+  };
+  for (size_t slot = 1; slot < kSlotCount && arrList[slot]; ++slot) prefetch(arrList[slot], false);
+  if (totalPlayersPlaying == 0) cache.prefetch("images/pointerBlue.png");  // the second player's
+  prefetch(stageOpponent(stageNumberEndless), true);
+  cache.prefetch("images/pointerRed.png");
+}
+
 namespace {
 // Places an aura on its fighter and sizes it from the fighter's content height.
 void attachAura(eng::Node* fighter, eng::Node* aura, float scaleShare, int z) {

@@ -119,6 +119,23 @@ TEST_F(TextureCacheTest, SyncLoadOfAPathInFlightSharesTheResult) {
   EXPECT_EQ(seen, now.get());
 }
 
+TEST_F(TextureCacheTest, PrefetchDecodesAheadWithoutTakingAStep) {
+  writeSolid("pre.png", 3, 2, 0xFF0000FF);
+  writeSolid("asked.png", 1, 1, 0xFFFFFFFF);
+  auto& cache = TextureCache::get();
+  for (const char* p : {"pre.png", "pre.png", "absent.png", "../outside.png"}) cache.prefetch(p);
+  int delivered = 0;
+  cache.addImageAsync("asked.png", [&delivered](Texture*) { ++delivered; });
+  steps(1);
+  EXPECT_EQ(delivered, 1) << "prefetches hold up no callback";
+  Ref<Texture> pre = cache.addImage("pre.png");
+  EXPECT_FALSE(pre->isPlaceholder());
+  EXPECT_EQ(pre->getPixelsWide(), 3);
+  EXPECT_EQ(cache.addImage("pre.png"), pre);
+  EXPECT_TRUE(cache.addImage("absent.png")->isPlaceholder());
+  EXPECT_EQ(warningsMentioning("absent.png"), 1) << "warned when used, once";
+}
+
 TEST_F(TextureCacheTest, PurgeDropsOnlyUnusedTextures) {
   writeSolid("kept.png", 1, 1, 0xFFFFFFFF);
   writeSolid("dropped.png", 1, 1, 0xFFFFFFFF);
