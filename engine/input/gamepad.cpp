@@ -58,11 +58,12 @@ bool GamepadSet::handle(const SDL_Event& event, InputDispatcher& out) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       Pad* pad = find(event.cbutton.which);
-      const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
+      const unsigned index = event.cbutton.button;  // bit of the held mask
+      const auto button = static_cast<SDL_GameControllerButton>(index);
       const KeyCode key = pad ? keyFor(pad->player, button) : KeyCode::None;
-      if (key == KeyCode::None || button >= 32) return true;
+      if (key == KeyCode::None || index >= 32) return true;
       const bool pressed = event.type == SDL_CONTROLLERBUTTONDOWN;
-      const unsigned bit = 1u << button;
+      const unsigned bit = 1u << index;
       if (pressed == ((pad->held & bit) != 0)) return true;  // no double press or release
       pad->held ^= bit;
       out.queueKey(key, pressed);

@@ -82,9 +82,9 @@ struct Reader {
         continue;
       }
       if (!haveKey) return fail("dict value without a key");
-      out.dict.emplace_back(std::move(key), PlistValue{});
+      out.dict.push_back({std::move(key), PlistValue{}});
       haveKey = false;
-      if (!read(c, out.dict.back().second, depth + 1)) return false;
+      if (!read(c, out.dict.back().value, depth + 1)) return false;
     }
     return haveKey ? fail("key \"" + key + "\" without a value") : true;
   }

@@ -5,12 +5,13 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/core/geometry.h"
 
 namespace eng {
+
+struct PlistEntry;
 
 struct PlistValue {
   enum class Kind { String, Integer, Real, Boolean, Data, Date, Array, Dict };
@@ -19,13 +20,20 @@ struct PlistValue {
   std::string text;   // string, data (base64 as written) and date contents
   double number = 0;  // integer and real; booleans as 0 or 1
   std::vector<PlistValue> array;
-  std::vector<std::pair<std::string, PlistValue>> dict;  // in file order
+  // A dict's entries in file order. Its own entry type, since a pair holding
+  // this still incomplete type may not be named here.
+  std::vector<PlistEntry> dict;
 
   // The entry of a dict under `key`, or null (also when this is no dict).
   const PlistValue* find(std::string_view key) const;
   // Numbers, booleans and numeric strings as a number; anything else gives `fallback`.
   double asNumber(double fallback = 0) const;
   bool asBool(bool fallback = false) const;
+};
+
+struct PlistEntry {
+  std::string key;
+  PlistValue value;
 };
 
 // Parses plist XML text. The root is the plist's single top-level value.
