@@ -51,6 +51,9 @@ class Director {
   void replaceScene(Scene* scene, float fadeSeconds = 0, Color3B fadeColor = kBlack);
   Scene* getRunningScene() const { return running_.get(); }
   bool isFading() const { return fade_.active; }
+  // A replacement of the running scene has been asked for and the running
+  // scene has not yet given way (a fade's first half, or the end of this step).
+  bool isLeavingScene() const { return pending_ || (fade_.active && !fade_.swapped); }
   // Called with each scene as it becomes the running one (event logs).
   void setSceneObserver(std::function<void(Scene*)> observer) {
     sceneObserver_ = std::move(observer);
@@ -101,6 +104,11 @@ class Director {
   // Draws the running scene and the fade cover (phase 6 of step()).
   void drawFrame();
   uint64_t getFrame() const { return frame_; }
+  // Puts the clock at `frame` steps (a replay resuming a fight recorded mid-run).
+  void setFrame(uint64_t frame) {
+    frame_ = frame;
+    time_ = static_cast<double>(frame) * interval_;
+  }
   double getTime() const { return time_; }
 
   ActionManager& getActionManager() { return actions_; }

@@ -24,6 +24,11 @@ void Random::setSeed(uint64_t seed) {
   for (uint64_t& s : state_) s = splitMix(x);
 }
 
+void Random::setState(const State& state) {
+  if ((state[0] | state[1] | state[2] | state[3]) == 0) return;
+  for (size_t i = 0; i < 4; ++i) state_[i] = state[i];
+}
+
 uint64_t Random::next() {
   const uint64_t result = rotl(state_[1] * 5, 7) * 9;
   const uint64_t t = state_[1] << 17;

@@ -4,6 +4,7 @@
 // may also script the next results exactly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 
@@ -15,6 +16,11 @@ class Random {
 
   void setSeed(uint64_t seed);
   uint64_t seed() const { return seed_; }
+  // The generator's whole state, so a recorded run can resume mid-way (replays).
+  using State = std::array<uint64_t, 4>;
+  State getState() const { return {state_[0], state_[1], state_[2], state_[3]}; }
+  // An all-zero state is refused (the generator would stay at zero).
+  void setState(const State& state);
 
   // Uniform integer in [lo, hi], both ends included; lo > hi is swapped.
   int intRange(int lo, int hi);

@@ -205,6 +205,9 @@ void InputDispatcher::deliverQueuedEvents() {
   const bool touches =
       std::any_of(delivering_.begin(), delivering_.end(), [](const Queued& q) { return !q.isKey; });
   if (touches) rankTouchListeners();
+  if (observer_)
+    for (const Queued& q : delivering_)
+      observer_({q.isKey, q.key, q.pressed, q.phase, q.source, q.location});
   ++depth_;
   for (size_t i = 0; i < delivering_.size();) {
     if (deliverToGrab(delivering_[i])) {

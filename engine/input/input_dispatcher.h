@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/director.h"
@@ -80,6 +81,17 @@ class InputGrab {
   virtual void onGrabbedTouch(TouchPhase phase, Vec2 location) = 0;
 };
 
+// One event as the dispatcher delivers it (what a recorder stores and a
+// replay queues again with queueKey or queueTouch).
+struct DeliveredInput {
+  bool isKey = false;
+  KeyCode key = KeyCode::None;  // keys
+  bool pressed = false;
+  TouchPhase phase = TouchPhase::Began;  // touches
+  int64_t source = 0;
+  Vec2 location;  // window coordinates, y up
+};
+
 class InputDispatcher : public EventPump {
  public:
   static InputDispatcher& get();
@@ -107,6 +119,13 @@ class InputDispatcher : public EventPump {
   // Size of the SDL window in its own units; mouse positions are scaled from
   // it to the director's window size. Defaults to the director's window size.
   void setSdlWindowSize(Size size) { sdlWindow_ = size; }
+
+  // Keys pressed and not yet released, as queued.
+  const std::vector<KeyCode>& heldKeys() const { return heldKeys_; }
+  // Hears every event just before it is delivered; empty to stop.
+  void setDeliveryObserver(std::function<void(const DeliveredInput&)> observer) {
+    observer_ = std::move(observer);
+  }
 
   // Delivers everything queued so far, in order.
   void deliverQueuedEvents() override;
@@ -188,6 +207,7 @@ class InputDispatcher : public EventPump {
   // it has grown to the scene's size.
   std::vector<NodeOrder> order_;
   std::unique_ptr<GamepadSet> gamepads_;
+  std::function<void(const DeliveredInput&)> observer_;
   Size sdlWindow_;  // zero: use the director's window size
   int nextId_ = 1;
   int depth_ = 0;  // > 0 while handlers run: removals only mark

@@ -5,6 +5,7 @@
 #include "engine/core/director.h"
 #include "game/app/game_state.h"
 #include "game/app/logo_video.h"
+#include "game/app/replay_player.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/platform/desktop_services.h"
 
@@ -28,6 +29,10 @@ TeamList teamFor(const RunOptions& options) {
 }  // namespace
 
 void startFirstScene(const RunOptions& options) {
+  if (ReplayPlayer* replay = activeReplay()) {
+    replay->start();  // the recorded fight, built as it was
+    return;
+  }
   if (!options.fight) {
     // The normal start: the studio splash, which leads on to the main menu.
     eng::Director::get().runWithScene(Logovideo::scene().get());

@@ -76,8 +76,8 @@ std::string str(std::string_view word) {
 
 // Which one-time items were seen, and the order rules across lines.
 struct ParseState {
-  bool magic = false, build = false, seed = false, random = false, fight = false, start = false,
-       held = false, end = false;
+  bool magic = false, build = false, seed = false, random = false, randomAfter = false,
+       fight = false, start = false, held = false, end = false;
   uint64_t lastStep = 0;
 };
 
@@ -151,13 +151,15 @@ std::string parseHeader(const Words& w, ParseState& s, Replay& r) {
     if (w.size() != 2 || !parseNumber(w[1], r.seed)) return "a seed line is 'seed <decimal>'";
     return "";
   }
-  if (item == "random") {
-    if (s.random) return "a second 'random' line";
-    s.random = true;
-    if (w.size() != 5) return "a random line holds four 16-digit hex words";
+  if (item == "random" || item == "random-after") {
+    bool& seen = item == "random" ? s.random : s.randomAfter;
+    auto& state = item == "random" ? r.random : r.randomAfter;
+    if (seen) return "a second '" + str(item) + "' line";
+    seen = true;
+    if (w.size() != 5) return "a " + str(item) + " line holds four 16-digit hex words";
     for (size_t i = 0; i < 4; ++i)
-      if (!parseHash(w[i + 1], r.random[i])) return "bad random word " + quoted(w[i + 1]);
-    if ((r.random[0] | r.random[1] | r.random[2] | r.random[3]) == 0)
+      if (!parseHash(w[i + 1], state[i])) return "bad random word " + quoted(w[i + 1]);
+    if ((state[0] | state[1] | state[2] | state[3]) == 0)
       return "the random state is never all zero";
     return "";
   }
@@ -273,6 +275,7 @@ std::string missingItem(const ParseState& s) {
   if (!s.build) return "no 'build' line";
   if (!s.seed) return "no 'seed' line";
   if (!s.random) return "no 'random' line";
+  if (!s.randomAfter) return "no 'random-after' line";
   if (!s.fight) return "no 'fight' line";
   if (!s.start) return "no 'start' line";
   if (!s.end) return "no 'end' line: the recording was cut short";
@@ -365,6 +368,11 @@ std::string formatReplay(const Replay& r) {
   appendNumber(out, r.seed);
   out += "\nrandom";
   for (const uint64_t word : r.random) {
+    out += ' ';
+    appendHex(out, word);
+  }
+  out += "\nrandom-after";
+  for (const uint64_t word : r.randomAfter) {
     out += ' ';
     appendHex(out, word);
   }

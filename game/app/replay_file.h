@@ -9,7 +9,8 @@
 //   zorvane-replay 1
 //   build <text without spaces>
 //   seed <decimal>
-//   random <16 hex> <16 hex> <16 hex> <16 hex>
+//   random <16 hex> <16 hex> <16 hex> <16 hex>   before the fight was built
+//   random-after <16 hex> x 4                      at the end of that step
 //   fight <stage> <difficulty> <mode> <opponent or ~> <team, comma-separated, or ~>
 //   start <step> launch | start <step> fade <seconds>
 //   held <key code>...                          (optional)
@@ -53,6 +54,9 @@ struct Replay {
   std::string build;
   uint64_t seed = 0;
   std::array<uint64_t, 4> random{};  // generator state just before the fight was built
+  // Its state at the end of the building step: the scene the fight replaces
+  // may still draw numbers (particles) in that step.
+  std::array<uint64_t, 4> randomAfter{};
   int stage = 1;
   int difficulty = 1;
   int mode = 2;

@@ -94,6 +94,9 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
   app.add_option("--data-dir", o.dataDir, "Writable folder for progress files");
   app.add_option("--gallery", o.galleryDir,
                  "Shoot every screen and state at 1280x720, 1024x768 and 2340x1080 into DIR");
+  app.add_option("--replay", o.replayPath,
+                 "Play a recorded fight (data folder's replays/) and check its closing state")
+      ->check(CLI::ExistingFile);
 }
 
 }  // namespace

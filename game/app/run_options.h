@@ -39,6 +39,7 @@ struct RunOptions {
   std::string assetRoot;
   std::string dataDir;
   std::string galleryDir;  // non-empty: shoot every screen into this folder and stop
+  std::string replayPath;  // play this recorded fight instead of starting the game
 
   bool dumpToStdout() const { return dumpPath == "-"; }
 };

@@ -1,10 +1,13 @@
 // runner.cpp: the scenario runner around the application shell.
 #include "game/app/runner.h"
 
+#include <unistd.h>  // getpid: a scratch folder per process
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -22,6 +25,8 @@
 #include "game/app/app_delegate.h"
 #include "game/app/event_log.h"
 #include "game/app/input_script.h"
+#include "game/app/replay_player.h"
+#include "game/app/replay_recorder.h"
 #include "game/app/world_dump.h"
 
 namespace zorvane {
@@ -51,6 +56,9 @@ class ScenarioRunner {
   std::vector<Screenshot> shots_;  // not yet taken, in time order
   std::unique_ptr<eng::SoftwareRenderer> canvas_;
   std::FILE* dumpFile_ = nullptr;  // opened before the run, written at its end
+  // A replay run plays a recorded fight; every other run records its fights.
+  std::unique_ptr<ReplayPlayer> replay_;
+  std::unique_ptr<ReplayRecorder> recorder_;
 };
 
 ScenarioRunner::~ScenarioRunner() {
@@ -79,6 +87,15 @@ bool ScenarioRunner::begin() {
     }
   }
   std::string error;
+  if (!options_.replayPath.empty()) {
+    replay_ = std::make_unique<ReplayPlayer>();
+    if (!replay_->load(options_.replayPath, error)) {
+      std::fprintf(stderr, "zorvane: %s\n", error.c_str());
+      return false;
+    }
+  } else {
+    recorder_ = std::make_unique<ReplayRecorder>(eng::getWritablePath() + "replays/");
+  }
   if (!options_.eventsPath.empty() && !events_.open(options_.eventsPath, error)) {
     std::fprintf(stderr, "zorvane: %s\n", error.c_str());
     return false;
@@ -151,12 +168,18 @@ int ScenarioRunner::run() {
   if (!begin()) return 2;
   eng::ShellOptions shellOptions;
   shellOptions.headless = options_.headless;
-  shellOptions.seconds =
-      options_.seconds.value_or(options_.headless ? kDefaultHeadlessSeconds : -1.0);
-  shellOptions.fallbackSeconds = options_.seconds.value_or(kDefaultHeadlessSeconds);
+  // A replay ends at its closing step.
+  const double unbounded = replay_ ? -1.0 : kDefaultHeadlessSeconds;
+  shellOptions.seconds = options_.seconds.value_or(options_.headless ? unbounded : -1.0);
+  shellOptions.fallbackSeconds = options_.seconds.value_or(unbounded);
   shellOptions.beforeStep = [this] {
     takeDueScreenshots();
-    queueScriptedInput();
+    if (replay_) {
+      replay_->betweenSteps();
+    } else {
+      recorder_->betweenSteps();
+      queueScriptedInput();
+    }
     // A windowed run with --seconds ends on simulated time too.
     auto& director = eng::Director::get();
     if (!options_.headless && options_.seconds && director.getTime() >= *options_.seconds - 1e-9)
@@ -164,7 +187,10 @@ int ScenarioRunner::run() {
   };
   eng::AppShell shell(shellOptions);
   AppDelegate app(options_);
+  setActiveReplay(replay_.get());
   const int shellStatus = shell.run(app);
+  setActiveReplay(nullptr);
+  if (recorder_) recorder_->finish();
   takeDueScreenshots();
   const bool dumped = writeDump();
   events_.close();
@@ -188,13 +214,31 @@ void applyRunSettings(const RunOptions& options) {
   eng::getWritablePath();
 }
 
-int runGame(const RunOptions& options) {
+int runGame(const RunOptions& given) {
   exitStatus = 0;
+  // A replay keeps the player's progress files out of it: without --data-dir
+  // it writes into a scratch folder of its own, removed afterwards.
+  RunOptions options = given;
+  std::string scratch;
+  if (!options.replayPath.empty() && options.dataDir.empty()) {
+    scratch =
+        (std::filesystem::temp_directory_path() / ("zorvane-replay-" + std::to_string(getpid())))
+            .string();
+    options.dataDir = scratch;
+  }
+  // What a replay prints is its verdict.
+  if (!options.replayPath.empty()) options.quiet = true;
   applyRunSettings(options);
   // Headless loads finish on fixed steps, so a scripted run is the same every time.
   eng::TextureCache::get().setDeterministicAsync(options.headless);
   ScenarioRunner runner(options);
-  return runner.run();
+  const int status = runner.run();
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    eng::setWritablePath(given.dataDir);
+  }
+  return status;
 }
 
 void requestExit(int status) {

@@ -10,6 +10,7 @@
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_world.h"
+#include "game/app/replay_recorder.h"
 #include "game/app/screen.h"
 #include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
@@ -58,8 +59,10 @@ EndlessFightScene::~EndlessFightScene() {
 eng::Ref<eng::Scene> EndlessFightScene::scene(const char* const* team, const char* opponent,
                                               int difficulty, int round, int fighterWins,
                                               int computerWins, int stage, int mode) {
-  storeFightArgs(
-      handOffArgs(team, opponent, difficulty, round, fighterWins, computerWins, stage, mode));
+  const SceneArgs args =
+      handOffArgs(team, opponent, difficulty, round, fighterWins, computerWins, stage, mode);
+  notifyFightStart(args);  // replays record the state the fight is built from
+  storeFightArgs(args);
 
   auto scene = eng::Scene::create();
   scene->setName("EndlessFightScene");

@@ -11,6 +11,7 @@ const char* const kGood =
     "build 0.1.0+abc\n"
     "seed 42\n"
     "random 0000000000000001 00000000000000ff 0123456789abcdef fedcba9876543210\n"
+    "random-after 0000000000000002 00000000000000ff 0123456789abcdef fedcba9876543210\n"
     "fight 3 2 2 ~ ryu,girl,krio\n"
     "start 700 fade 0.5\n"
     "held 59 124\n"
@@ -62,6 +63,7 @@ TEST(ReplayFileTest, ReadsEveryItemAndWritesItBackUnchanged) {
 TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
   const std::string head =
       "zorvane-replay 1\nbuild b\nseed 1\nrandom 0000000000000001 0000000000000000 "
+      "0000000000000000 0000000000000000\nrandom-after 0000000000000001 0000000000000000 "
       "0000000000000000 0000000000000000\nfight 1 1 2 ~ ryu\nstart 10 fade 0.5\n";
   const struct {
     std::string text;
@@ -85,20 +87,20 @@ TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
       {"zorvane-replay 1\nstart 5 fade 1e9\n", 2, "fade"},
       {"zorvane-replay 1\nseed 1\nseed 2\n", 3, "second"},
       {"zorvane-replay 1\n11 key down 5\n", 2, "before the 'start'"},
-      {head + "10 key down 5\n", 7, "after the start"},
-      {head + "12 key down 5\n11 key up 5\n", 8, "go back"},
-      {head + "12 key press 5\n", 7, "'down' or 'up'"},
-      {head + "12 key down 5000\n", 7, "key code"},
-      {head + "12 touch began 0 nan 0\n", 7, "position"},
-      {head + "12 touch began 0 1e30 0\n", 7, "position"},
-      {head + "12 touch tapped 0 0 0\n", 7, "phases"},
-      {head + "12 mouse 1\n", 7, "unknown event"},
-      {head + "99999999999999999999 key down 1\n", 7, "unknown line"},
-      {head + "check 12 xyz\n", 7, "check"},
-      {head + "held 1 x\n", 7, "held"},
-      {head + "global a b c\n", 7, "global"},
-      {head + "bogus\n", 7, "unknown line"},
-      {head + "end 20 0000000000000000\n12 key down 5\n", 8, "follow the 'end'"},
+      {head + "10 key down 5\n", 8, "after the start"},
+      {head + "12 key down 5\n11 key up 5\n", 9, "go back"},
+      {head + "12 key press 5\n", 8, "'down' or 'up'"},
+      {head + "12 key down 5000\n", 8, "key code"},
+      {head + "12 touch began 0 nan 0\n", 8, "position"},
+      {head + "12 touch began 0 1e30 0\n", 8, "position"},
+      {head + "12 touch tapped 0 0 0\n", 8, "phases"},
+      {head + "12 mouse 1\n", 8, "unknown event"},
+      {head + "99999999999999999999 key down 1\n", 8, "unknown line"},
+      {head + "check 12 xyz\n", 8, "check"},
+      {head + "held 1 x\n", 8, "held"},
+      {head + "global a b c\n", 8, "global"},
+      {head + "bogus\n", 8, "unknown line"},
+      {head + "end 20 0000000000000000\n12 key down 5\n", 9, "follow the 'end'"},
       {head + "12 key down 5\n", 0, "cut short"},
   };
   for (const auto& c : cases) {

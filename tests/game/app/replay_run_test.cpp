@@ -1,0 +1,187 @@
+// Replays as the player uses them: a scripted fight run as a process leaves a
+// replay in the data folder, --replay plays it back to the same closing state,
+// and a replay that does not hold the fight it recorded is reported as such.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tempPath(const std::string& name) {
+  return ::testing::TempDir() + "replay-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+struct GameRun {
+  int status = -1;
+  std::string out, err;
+};
+
+GameRun runGame(const std::string& args) {
+  const std::string out = tempPath("out.txt"), err = tempPath("err.txt");
+  const std::string command = std::string("'") + ZORVANE_EXE + "' --headless --quiet " + args +
+                              " >'" + out + "' 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
+}
+
+std::vector<fs::path> replaysIn(const std::string& dataDir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dataDir + "/replays", ec)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The one line of `text` that starts with `item`.
+std::string lineOf(const std::string& text, const std::string& item) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(item, 0) == 0) return line;
+  return "";
+}
+
+std::string replaceLine(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+constexpr const char* kScript =
+    "0.5 key down 127\n4 key up 127\n4.2 key down 145\n4.3 key up 145\n5 key down 59\n"
+    "5.1 key up 59\n6 key down 77\n6.1 key up 77\n8 key down 124\n9 key up 124\n";
+
+class ReplayRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = tempPath("data");
+    fs::remove_all(data_);
+    writeFile(tempPath("fight.txt"), kScript);
+  }
+  void TearDown() override { fs::remove_all(data_); }
+
+  // Records the scripted fight with `seed`; returns the newest replay's text.
+  std::string record(int seed, const std::string& dataDir) {
+    const GameRun run = runGame("--fight --team ryu --stage 2 --difficulty 3 --seed " +
+                                std::to_string(seed) + " --seconds 22 --input '" +
+                                tempPath("fight.txt") + "' --data-dir '" + dataDir + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto files = replaysIn(dataDir);
+    return files.empty() ? "" : readAll(files.back());
+  }
+
+  GameRun replay(const std::string& text) {
+    const std::string path = tempPath("edited.zrp");
+    writeFile(path, text);
+    return runGame("--replay '" + path + "'");
+  }
+
+  std::string data_;
+};
+
+TEST_F(ReplayRun, ScriptedFightPlaysBackToTheRecordedClosingState) {
+  const std::string text = record(5, data_);
+  ASSERT_EQ(replaysIn(data_).size(), 1u);
+  ASSERT_NE(text.find("start 0 launch"), std::string::npos) << text;
+  const std::string end = lineOf(text, "end ");
+  EXPECT_EQ(end.substr(0, 9), "end 1320 ");  // the run's last step
+  EXPECT_NE(lineOf(text, "check 600 "), "");
+  const GameRun run = runGame("--replay '" + replaysIn(data_).back().string() + "'");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("matches the recording: " + end.substr(9)), std::string::npos) << run.out;
+  // The replay kept out of the data folder: no second replay, no progress.
+  EXPECT_EQ(replaysIn(data_).size(), 1u);
+}
+
+TEST_F(ReplayRun, EditedEventOrOtherSeedIsReportedAsNotMatching) {
+  const std::string text = record(5, data_);
+  const std::string other = record(6, tempPath("data6"));
+  fs::remove_all(tempPath("data6"));
+
+  // One event changed: the walk to the right becomes a walk to the left.
+  GameRun run = replay(replaceLine(text, " key down 127", " key down 124"));
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("NOT MATCHING"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("same build"), std::string::npos) << run.out;
+  // It stops where the fight departs from the recording: the first check.
+  EXPECT_NE(run.out.find("at step 600 "), std::string::npos) << run.out;
+
+  // The same input on another seed's random state.
+  std::string seeded = text;
+  for (const char* item : {"seed ", "random ", "random-after "})
+    seeded = replaceLine(seeded, lineOf(text, item), lineOf(other, item));
+  run = replay(seeded);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("NOT MATCHING"), std::string::npos) << run.out;
+
+  // Recorded by another build: said so, instead of playing a different fight.
+  run = replay(replaceLine(replaceLine(text, lineOf(text, "build "), "build 0.0.1+elder"),
+                           " key down 127", " key down 124"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("recorded by build 0.0.1+elder"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("no longer plays that fight the same way"), std::string::npos);
+}
+
+TEST_F(ReplayRun, FightReachedThroughTheMenusPlaysBackFromItsOwnStart) {
+  // Menu at 11.2 s: Space, fighter 4 (Jon), Easy, stage 1; the versus screen
+  // starts the fight 8.5 s later; walk, punch, then pause and back out.
+  writeFile(tempPath("menus.txt"),
+            "12 key down 59\n12.1 key up 59\n13.5 key down 80\n13.6 key up 80\n"
+            "15 key down 77\n15.1 key up 77\n17 key down 77\n17.1 key up 77\n"
+            "28 key down 127\n30 key up 127\n30.1 key down 145\n30.2 key up 145\n"
+            "37 key down 6\n37.1 key up 6\n37.5 key down 125\n");
+  GameRun run = runGame("--seed 3 --seconds 40 --input '" + tempPath("menus.txt") +
+                        "' --data-dir '" + data_ + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto files = replaysIn(data_);
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = readAll(files[0]);
+  EXPECT_NE(text.find(" fade 0.5"), std::string::npos) << text;
+  run = runGame("--replay '" + files[0].string() + "'");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("matches the recording"), std::string::npos) << run.out;
+}
+
+TEST_F(ReplayRun, KeepsTheNewestTwentyAndRefusesBadFiles) {
+  fs::create_directories(data_ + "/replays");
+  for (int i = 0; i < 25; ++i)
+    writeFile(data_ + "/replays/fight-20000101-0000" + std::to_string(10 + i) + ".000-1-1.zrp",
+              "old");
+  record(5, data_);
+  const auto files = replaysIn(data_);
+  ASSERT_EQ(files.size(), 20u);
+  EXPECT_EQ(readAll(files.front()), "old");
+  EXPECT_NE(readAll(files.back()).find("zorvane-replay 1"), std::string::npos);
+
+  const GameRun bad = replay("zorvane-replay 1\nbuild x\nseed 1\nfight 9 1 2 ~ ryu\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find(":4: the stage is 1 to 7"), std::string::npos) << bad.err;
+  const std::string whole = readAll(files.back());
+  const GameRun cut = replay(whole.substr(0, whole.rfind('\n', 400) + 1));
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_NE(cut.err.find("cut short"), std::string::npos) << cut.err;
+}
+
+}  // namespace
+}  // namespace zorvane
