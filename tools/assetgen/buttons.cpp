@@ -72,7 +72,9 @@ struct RoundSpec {
   int size;
   const char* label;  // small word under the icon, or empty
   // Share of the picture the face spans; the close button pulses up to twice
-  // its box on a phone, so its face stays well inside the box.
+  // its box on a phone, so its face stays well inside the box, and the four
+  // arrows' boxes share their corners in the cross, so their faces do not;
+  // the pause button at 0.5 W meets a two-player pad's power button on 4:3.
   double face = 1;
 };
 
@@ -83,11 +85,11 @@ void addRoundButtons(Catalog& c) {
       {"jumpUp", "jumpDown", Icon::Jump, 0x2fa84a, 150, "JUMP"},
       {"powerUp", "powerDown", Icon::Power, 0x8a3ad8, 150, "POWER"},
       {"blockUp", "blockDown", Icon::Shield, 0x5a6a80, 150, "BLOCK"},
-      {"leftButtonUp", "leftButtonDown", Icon::Left, 0x3a7ad8, 128, ""},
-      {"rightButtonUp", "rightButtonDown", Icon::Right, 0x3a7ad8, 128, ""},
-      {"upButtonUp", "upButtonDown", Icon::Up, 0x3a7ad8, 128, ""},
-      {"downButtonUp", "downButtonDown", Icon::Down, 0x3a7ad8, 128, ""},
-      {"pauseButton1", "pauseButton2", Icon::Pause, 0x5a6a80, 100, ""},
+      {"leftButtonUp", "leftButtonDown", Icon::Left, 0x3a7ad8, 128, "", 0.9},
+      {"rightButtonUp", "rightButtonDown", Icon::Right, 0x3a7ad8, 128, "", 0.9},
+      {"upButtonUp", "upButtonDown", Icon::Up, 0x3a7ad8, 128, "", 0.9},
+      {"downButtonUp", "downButtonDown", Icon::Down, 0x3a7ad8, 128, "", 0.9},
+      {"pauseButton1", "pauseButton2", Icon::Pause, 0x5a6a80, 100, "", 0.8},
       {"close1", "close2", Icon::Close, 0xd02a2a, 120, "", 0.6},
       {"question1", "question2", Icon::Question, 0x2a9ad0, 150, ""},
       {"videoButton", "videoButton2", Icon::Play, 0xd02a6a, 100, ""},

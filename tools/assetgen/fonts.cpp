@@ -25,6 +25,10 @@ struct BitmapFontStyle {
   double size;       // pixels
   double outline;    // outline width in pixels
   Rgb outlineColour;
+  // Each advance also holds the glyph's outline, so a label's box holds all
+  // of its ink: the main menu's "Power" label set against the right edge
+  // stays clear of it.
+  bool outlineInCell = false;
 };
 
 struct Glyph {
@@ -53,7 +57,7 @@ FontPage layoutGlyphs(const BitmapFontStyle& st) {
     cairo_text_extents(probe.cr(), text, &te);
     Glyph g;
     g.id = c;
-    g.xadvance = int(std::lround(te.x_advance));
+    g.xadvance = int(std::lround(te.x_advance)) + (st.outlineInCell ? pad : 0);
     if (c != ' ') {
       g.w = int(std::ceil(te.width)) + 2 * pad + 1;
       g.h = int(std::ceil(te.height)) + 2 * pad + 1;
@@ -166,7 +170,7 @@ bool writeLicence(Pack& pack, const std::string& path) {
 void addFonts(Catalog& catalog) {
   catalog.add("font", "fonts/Marker Felt.TTF", copyFont);
   catalog.add("text", "fonts/FONT-LICENSE.txt", writeLicence);
-  addBitmapFont(catalog, {"fonts/bitmapFontChinese", 26, 2, hex(0x101018)});
+  addBitmapFont(catalog, {"fonts/bitmapFontChinese", 26, 2, hex(0x101018), true});
   addBitmapFont(catalog, {"fonts/bitmapFontTest3", 34, 3, hex(0x301008)});
 }
 

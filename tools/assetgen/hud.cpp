@@ -94,8 +94,12 @@ void addMessages(Catalog& c) {
   });
   for (int state = 1; state <= 2; ++state) {
     bool pressed = state == 2;
+    // Its box's top, 0.775 H, meets player 1's bars under the 0.1 W face on a
+    // phone: the face keeps the top fifth clear.
     addDrawn(c, "images/messages/cmdButton" + std::to_string(state) + ".png", 160, 150,
-             [pressed](cairo_t* cr, int w, int h) {
+             [pressed](cairo_t* cr, int w, int box) {
+               const int top = int(box * 0.22), h = box - top;
+               cairo_translate(cr, 0, top);
                buttonFace(cr, 0, 0, w, h, hex(0x2a9a60), pressed);
                drawIcon(cr, Icon::Team, w / 2.0, h * 0.4, h * 0.55);
                drawText(cr, "TEAM", w / 2.0, h * 0.8, outlined(h * 0.2, {1, 1, 1}, w * 0.8));

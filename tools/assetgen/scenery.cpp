@@ -170,22 +170,39 @@ void padlock(cairo_t* cr, double cx, double cy, double s) {
   cairo_fill(cr);
 }
 
+// The stage frames stand W / 5 apart at H * 0.0013: 220 px come to 220 on a
+// 4:3 screen, 205 apart, so each frame keeps clear sides (88 % drawn).
+constexpr int kFrameW = 220, kFrameH = 150, kFrameSide = 13;
+
+void inFrameBox(cairo_t* cr, void (*draw)(cairo_t*, int, int, int), int stage) {
+  cairo_save(cr);
+  cairo_translate(cr, kFrameSide, 0);
+  draw(cr, kFrameW - 2 * kFrameSide, kFrameH, stage);
+  cairo_restore(cr);
+}
+
+void pressedFrame(cairo_t* cr, int w, int h, int) {
+  glow(cr, w / 2.0, h / 2.0, w * 0.5, hex(0xffd040), 0.8);
+  roundedRect(cr, 6, 6, w - 12, h - 12, 16);
+  fillAndStroke(cr, hex(0x402010), hex(0xffd040), 8, 0.6);
+  drawText(cr, "FIGHT!", w / 2.0, h / 2.0, outlined(h * 0.3, hex(0xffd040)));
+}
+
+void lockedFrame(cairo_t* cr, int w, int h, int) {
+  roundedRect(cr, 4, 4, w - 8, h - 8, 16);
+  fillAndStroke(cr, hex(0x080810), hex(0x505060), 6, 0.75);
+  padlock(cr, w / 2.0, h * 0.45, h * 0.55);
+}
+
 void addStageScreens(Catalog& c) {
   for (int stage = 1; stage <= kStageCount; ++stage) {
-    addDrawn(c, "images/backscape/frame" + std::to_string(stage) + ".png", 220, 150,
-             [stage](cairo_t* cr, int w, int h) { thumbnail(cr, w, h, stage); });
+    addDrawn(c, "images/backscape/frame" + std::to_string(stage) + ".png", kFrameW, kFrameH,
+             [stage](cairo_t* cr, int, int) { inFrameBox(cr, thumbnail, stage); });
   }
-  addDrawn(c, "images/backscape/frame.png", 220, 150, [](cairo_t* cr, int w, int h) {
-    glow(cr, w / 2.0, h / 2.0, w * 0.55, hex(0xffd040), 0.8);
-    roundedRect(cr, 6, 6, w - 12, h - 12, 16);
-    fillAndStroke(cr, hex(0x402010), hex(0xffd040), 8, 0.6);
-    drawText(cr, "FIGHT!", w / 2.0, h / 2.0, outlined(h * 0.3, hex(0xffd040)));
-  });
-  addDrawn(c, "images/backscape/frameLock.png", 220, 150, [](cairo_t* cr, int w, int h) {
-    roundedRect(cr, 4, 4, w - 8, h - 8, 16);
-    fillAndStroke(cr, hex(0x080810), hex(0x505060), 6, 0.75);
-    padlock(cr, w / 2.0, h * 0.45, h * 0.55);
-  });
+  addDrawn(c, "images/backscape/frame.png", kFrameW, kFrameH,
+           [](cairo_t* cr, int, int) { inFrameBox(cr, pressedFrame, 0); });
+  addDrawn(c, "images/backscape/frameLock.png", kFrameW, kFrameH,
+           [](cairo_t* cr, int, int) { inFrameBox(cr, lockedFrame, 0); });
   c.add("picture", "images/backscape/storyBack0.jpg", [](Pack& pack, const std::string& p) {
     // The 16:9 backdrop, with sky above and ground below for taller screens.
     Canvas cv(1540, 1200);
