@@ -52,6 +52,10 @@ int generatePack(const Options& options, std::ostream& err) {
   Pack pack(options.out, !options.contactSheet.empty());
   bool ok = true;
   for (const ManifestEntry& e : entries) ok = makeEntry(catalog, e, pack, err) && ok;
+  if (ok && !pack.writeVisibleBounds()) {
+    err << "zorvane_assetgen: " << pack.error() << "\n";
+    ok = false;
+  }
   if (ok && !options.contactSheet.empty()) {
     std::string error;
     if (!writeContactSheet(pack, options.contactSheet, error)) {

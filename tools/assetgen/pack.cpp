@@ -1,6 +1,7 @@
 // pack.cpp: file writing, thumbnail keeping and the catalog.
 #include "tools/assetgen/pack.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -36,9 +37,46 @@ bool Pack::writeText(const std::string& relPath, const std::string& text) {
   return writeBytes(relPath, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+VisibleBox visibleBoxOf(const Canvas& canvas, const std::string& path) {
+  VisibleBox box{path, canvas.width(), canvas.height()};
+  cairo_surface_t* s = canvas.surface();
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  int left = box.width, right = -1, top = box.height, bottom = -1;
+  for (int y = 0; y < box.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = 0; x < box.width; ++x) {
+      if ((row[x] >> 24) == 0) continue;  // ARGB32: alpha in the top byte
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right >= 0)
+    box = {path, box.width, box.height, left, top, right - left + 1, bottom - top + 1};
+  return box;
+}
+
+bool Pack::writeVisibleBounds() {
+  std::string text =
+      "# The box of each picture's visible (not fully transparent) pixels:\n"
+      "# width height x y w h path, in pixels from the top-left corner.\n";
+  for (const VisibleBox& b : boxes_)
+    text += std::to_string(b.width) + " " + std::to_string(b.height) + " " + std::to_string(b.x) +
+            " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h) +
+            " " + b.path + "\n";
+  return writeText(kVisibleBoundsFile, text);
+}
+
 bool Pack::writePicture(const std::string& relPath, const Canvas& canvas) {
   bool jpeg = endsWith(relPath, ".jpg") || endsWith(relPath, ".jpeg");
   if (!writeBytes(relPath, jpeg ? encodeJpeg(canvas) : encodePng(canvas))) return false;
+  // A JPEG keeps no transparency: all of it shows.
+  boxes_.push_back(jpeg ? VisibleBox{relPath, canvas.width(), canvas.height(), 0, 0, canvas.width(),
+                                     canvas.height()}
+                        : visibleBoxOf(canvas, relPath));
   if (keepThumbnails_) {
     Thumb t{relPath, {}};
     t.images.push_back(canvas.thumbnail(kThumbSize, kThumbSize));

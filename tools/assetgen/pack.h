@@ -1,6 +1,8 @@
 // pack.h: the output side of the generator. A Pack writes files under the
-// pack's root folder and, when a contact sheet is wanted, keeps a small
-// thumbnail of every picture and every animation. The Catalog maps each asset
+// pack's root folder, records the box of every picture's visible pixels
+// (written at the end as kVisibleBoundsFile, for the layout checks) and,
+// when a contact sheet is wanted, keeps a small thumbnail of every picture
+// and every animation. The Catalog maps each asset
 // path the generator knows to the routine that writes it and its kind.
 #pragma once
 
@@ -14,6 +16,20 @@
 
 namespace assetgen {
 
+// The box of a picture's pixels that are not fully transparent, in pixels
+// from its top-left corner; empty (w = h = 0) for a wholly clear picture.
+struct VisibleBox {
+  std::string path;
+  int width = 0, height = 0;  // the whole picture
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// One line per picture, "width height x y w h path" (the path last, as it
+// may hold spaces), after comment lines starting with '#'.
+inline constexpr const char* kVisibleBoundsFile = "visible-bounds.txt";
+
+VisibleBox visibleBoxOf(const Canvas& canvas, const std::string& path);
+
 class Pack {
  public:
   Pack(std::filesystem::path root, bool keepThumbnails);
@@ -26,6 +42,10 @@ class Pack {
   bool writePicture(const std::string& relPath, const Canvas& canvas);
   // Records one animation's frames for the contact sheet (no file is written).
   void addAnimation(const std::string& label, const std::vector<const Canvas*>& frames);
+
+  // Writes kVisibleBoundsFile with the box of every picture written so far.
+  bool writeVisibleBounds();
+  const std::vector<VisibleBox>& visibleBoxes() const { return boxes_; }
 
   const std::string& error() const { return error_; }
   // Records a recipe's own failure message; always returns false.
@@ -47,6 +67,7 @@ class Pack {
   std::string error_;
   std::vector<Thumb> pictures_;
   std::vector<Thumb> animations_;
+  std::vector<VisibleBox> boxes_;  // in the order the pictures were written
 };
 
 using Recipe = std::function<bool(Pack&, const std::string& path)>;

@@ -24,6 +24,7 @@
 #include "engine/media/texture_cache.h"
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/manifest.h"
+#include "tools/assetgen/pack.h"
 
 namespace assetgen {
 namespace {
@@ -270,6 +271,63 @@ struct TempDir {
   }
   ~TempDir() { fs::remove_all(path); }
 };
+
+// The visible box of a picture: the pixels that are not fully clear, found
+// through the alpha channel (a faint pixel counts), empty for a clear one.
+TEST(VisibleBoxes, AreTheBoxOfThePixelsThatShow) {
+  Canvas clear(40, 30);
+  const VisibleBox none = visibleBoxOf(clear, "clear.png");
+  EXPECT_EQ(none.w, 0);
+  EXPECT_EQ(none.h, 0);
+  EXPECT_EQ(none.width, 40);
+
+  Canvas drawn(40, 30);
+  cairo_rectangle(drawn.cr(), 5, 7, 10, 4);
+  cairo_set_source_rgba(drawn.cr(), 1, 0, 0, 1);
+  cairo_fill(drawn.cr());
+  cairo_rectangle(drawn.cr(), 30, 20, 1, 1);
+  cairo_set_source_rgba(drawn.cr(), 0, 0, 1, 0.05);
+  cairo_fill(drawn.cr());
+  const VisibleBox box = visibleBoxOf(drawn, "drawn.png");
+  EXPECT_EQ(box.x, 5);
+  EXPECT_EQ(box.y, 7);
+  EXPECT_EQ(box.w, 26);  // to the faint pixel at x 30
+  EXPECT_EQ(box.h, 14);
+  EXPECT_EQ(box.height, 30);
+}
+
+// The built pack lists every picture once, JPEGs whole, PNGs inside their size.
+TEST(VisibleBoxes, ThePackListsEveryPicture) {
+  std::ifstream in(fs::path(ZORVANE_TEST_ASSET_DIR) / kVisibleBoundsFile);
+  ASSERT_TRUE(in) << "no " << kVisibleBoundsFile;
+  std::map<std::string, VisibleBox> boxes;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    VisibleBox b;
+    fields >> b.width >> b.height >> b.x >> b.y >> b.w >> b.h;
+    std::getline(fields >> std::ws, b.path);
+    ASSERT_TRUE(fields || !b.path.empty()) << line;
+    EXPECT_TRUE(boxes.emplace(b.path, b).second) << "listed twice: " << b.path;
+  }
+  for (const std::string& path : pathsOfKind({"picture", "sheet-picture", "particle-texture"})) {
+    auto it = boxes.find(path);
+    ASSERT_NE(it, boxes.end()) << "not listed: " << path;
+    const VisibleBox& b = it->second;
+    EXPECT_GE(b.x, 0) << path;
+    EXPECT_GE(b.y, 0) << path;
+    EXPECT_LE(b.x + b.w, b.width) << path;
+    EXPECT_LE(b.y + b.h, b.height) << path;
+    if (endsWith(path, ".jpg")) {
+      EXPECT_EQ(b.w, b.width) << path;
+      EXPECT_EQ(b.h, b.height) << path;
+    }
+  }
+  // A picture drawn with clear margins says so.
+  const VisibleBox& start = boxes.at("images/buttons/stageButton1.png");
+  EXPECT_GT(start.y, 0);
+  EXPECT_LT(start.h, start.height);
+}
 
 TEST(PackGeneration, ASecondRunWritesTheSameBytes) {
   TempDir dir;

@@ -1,0 +1,309 @@
+// Every screen of the gallery, built at 16:9, 4:3 and a tall phone with the
+// generated asset pack: the visible part of each button, label and panel
+// (a picture's box of visible pixels, as the asset generator records it,
+// carried through the node's transform) stays inside the screen and clear of
+// the others, but for the pairs that lie on each other by design.
+#include <fnmatch.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/media/asset_path.h"
+#include "engine/media/label.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/progress_bar.h"
+#include "engine/media/sprite.h"
+#include "game/app/gallery.h"
+#include "game/fight/endless_fight_scene.h"
+#include "game/hud/endless_game_hud.h"
+
+namespace zorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- the generator's record of visible pixels ----------------------------------------------
+
+struct PixelBox {
+  int width = 0, height = 0;       // the whole picture
+  int x = 0, y = 0, w = 0, h = 0;  // from its top-left corner
+};
+
+std::map<std::string, PixelBox> readVisibleBounds() {
+  std::map<std::string, PixelBox> boxes;
+  std::ifstream in(fs::path(ZORVANE_TEST_ASSET_DIR) / "visible-bounds.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    PixelBox b;
+    std::string path;
+    fields >> b.width >> b.height >> b.x >> b.y >> b.w >> b.h;
+    std::getline(fields >> std::ws, path);
+    boxes[path] = b;
+  }
+  return boxes;
+}
+
+// --- what a screen shows -------------------------------------------------------------------
+
+struct Shown {
+  std::string name;  // picture path, or "label:<text>"
+  eng::Rect box;     // on screen
+};
+
+eng::Rect worldBoxOf(const eng::Node& node, eng::Rect local) {
+  const eng::Vec2 corners[] = {
+      node.convertToWorldSpace(local.origin),
+      node.convertToWorldSpace({local.origin.x + local.size.width, local.origin.y}),
+      node.convertToWorldSpace({local.origin.x, local.origin.y + local.size.height}),
+      node.convertToWorldSpace(
+          {local.origin.x + local.size.width, local.origin.y + local.size.height})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const eng::Vec2& c : corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+// A backdrop spans most of the screen; the screen's parts lie on it.
+bool isBackdrop(const Shown& s, eng::Size screen) {
+  return s.box.size.width * s.box.size.height >= 0.6f * screen.width * screen.height;
+}
+
+bool contains(const eng::Rect& outer, const eng::Rect& inner) {
+  return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+         inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
+         inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
+}
+
+// Collects what shows in drawing order. A backdrop drawn over earlier parts
+// (the help page over the menu, a panel's backdrop over the fight's display)
+// puts them out of the screen's layout.
+class Collector {
+ public:
+  Collector(const std::map<std::string, PixelBox>& bounds, eng::Size screen)
+      : bounds_(bounds), screen_(screen) {}
+
+  void visit(const eng::Node& node) {
+    if (!node.isVisible() || node.getOpacity() == 0) return;
+    // Effects, fill bars (always over their frames) and the fight's world are not layout.
+    if (dynamic_cast<const eng::ParticleSystem*>(&node) ||
+        dynamic_cast<const eng::ProgressBar*>(&node) ||
+        dynamic_cast<const EndlessFightScene*>(&node))
+      return;
+    if (const auto* sprite = dynamic_cast<const eng::Sprite*>(&node)) addSprite(*sprite);
+    if (const auto* label = dynamic_cast<const eng::Label*>(&node)) addLabel(*label);
+    for (const auto& c : node.getChildren()) visit(*c);
+  }
+  std::vector<Shown> shown;
+
+ private:
+  void addSprite(const eng::Sprite& sprite) {
+    const eng::SpriteFrame* frame = sprite.getSpriteFrame();
+    const eng::Texture* texture = sprite.getTexture();
+    if (!frame || !texture || frame->isRotated()) return;
+    const auto it = bounds_.find(texture->getKey());
+    if (it == bounds_.end()) return;
+    const PixelBox& b = it->second;
+    // Only whole pictures: a frame of a sheet has its own box.
+    if (frame->getRect().size.width != float(b.width) ||
+        frame->getRect().size.height != float(b.height) || b.w == 0)
+      return;
+    float x0 = float(b.x), x1 = float(b.x + b.w);
+    if (sprite.isFlippedX()) {
+      x0 = float(b.width - (b.x + b.w));
+      x1 = float(b.width - b.x);
+    }
+    const float y0 = float(b.height - (b.y + b.h)), y1 = float(b.height - b.y);
+    add({texture->getKey(), worldBoxOf(sprite, {{x0, y0}, {x1 - x0, y1 - y0}})});
+  }
+  void add(Shown s) {
+    if (isBackdrop(s, screen_))
+      std::erase_if(shown, [&](const Shown& under) { return contains(s.box, under.box); });
+    shown.push_back(std::move(s));
+  }
+  void addLabel(const eng::Label& label) {
+    if (label.getString().empty()) return;
+    const eng::Size c = label.getContentSize();
+    add({"label:" + label.getString(), worldBoxOf(label, {{0, 0}, c})});
+  }
+
+  const std::map<std::string, PixelBox>& bounds_;
+  eng::Size screen_;
+};
+
+// --- what may touch ------------------------------------------------------------------------
+
+struct Allowed {
+  const char* shot;  // shell patterns
+  const char* a;
+  const char* b;
+  const char* why;
+};
+
+// Pairs that lie on each other by design.
+constexpr Allowed kMayOverlap[] = {
+    {"*", "images/SaveHero/backOverlay.png", "images/SaveHero/*", "the offer's buttons sit on it"},
+    {"stages-*", "images/backscape/frameLock.png", "images/backscape/frame[1-7].png",
+     "a lock covers its stage's frame"},
+    {"*", "images/healthbarBack*.png", "images/*face.jpg", "a bar frame hangs under its face"},
+    {"*", "images/dead*.png", "images/*face.jpg", "a fallen fighter's stamp covers its block"},
+    {"*", "images/dead*.png", "images/healthbarBack*.png",
+     "a fallen fighter's stamp covers its block"},
+    {"versus-*", "images/backscape/back0*.jpg", "images/fighters/*.png",
+     "the opponent stands on its stage's picture"},
+    {"versus-*", "images/backscape/back0*.jpg", "images/messages/DareDefeatMe.png",
+     "the opponent's dare reaches over the stage's picture"},
+    {"versus-*", "images/messages/tutorial1.png", "images/messages/tutorial2.png",
+     "the two tips lie on each other and take turns"},
+    {"stage-cleared", "label:Stage Cleared", "*", "the banner crosses the panel, then fades"},
+    {"*", "label:Level *", "*", "the level banner crosses the street, then fades"},
+    {"*", "label:Press *", "*", "the tickers scroll across the whole screen"},
+    {"*", "label:GAME OVER", "images/buttons/*", "the game-over panel covers the pads"},
+    {"pause", "label:Game Paused", "images/healthbarBack.png",
+     "on a tall phone the 0.1 W faces bring the partners' bars down to 0.75 H"},
+    {"*", "images/buttons/GiveUpButton*.png", "images/buttons/*",
+     "the game-over panel covers the pads"},
+    {"*", "images/buttons/FightBackButton*.png", "images/buttons/*",
+     "the game-over panel covers the pads"},
+    {"fight-two-players-boss", "images/healthbar*Boss.png", "images/buttons/*",
+     "the opponent's block meets player 2's turned pad at the right edge"},
+    {"stage-cleared", "images/buttons/block_transparent2.png", "images/*face.jpg",
+     "each score row's band lies under its face"},
+    {"stage-cleared", "images/buttons/block_transparent2.png", "label:Score - *",
+     "each score row's band lies under its score"},
+    {"save-me", "images/SaveHero/*", "images/buttons/*", "the offer covers the paused fight"},
+    {"save-me", "images/SaveHero/*", "label:*", "the offer covers the paused fight"},
+};
+
+// Elements that may run past the screen's edges by design.
+constexpr Allowed kMayCrossEdge[] = {
+    {"*", "label:Press *", "", "the tickers scroll across the whole screen"},
+    {"stages-*", "images/backscape/frame*.png", "", "the stage strip scrolls sideways"},
+    // Placed by the rows' rule, 0.75 H - 0.096 W x 4.1, which passes the
+    // bottom on screens wider than about 1.7:1.
+    {"stage-cleared", "images/*face.jpg", "", "the fourth partner's row on wide screens"},
+    {"stage-cleared", "images/buttons/block_transparent2.png", "",
+     "the fourth partner's row on wide screens"},
+    // The street tiles must reach 0.28 W left of the street, so the same
+    // picture, shown here at H / 1000 from 0.7 W, passes a 4:3 screen's edge.
+    {"versus-*", "images/backscape/back0*.jpg", "", "the stage picture on 4:3 screens"},
+};
+
+bool matches(const char* pattern, const std::string& text) {
+  return fnmatch(pattern, text.c_str(), 0) == 0;
+}
+
+bool mayOverlap(const std::string& shot, const Shown& a, const Shown& b) {
+  for (const Allowed& r : kMayOverlap) {
+    if (!matches(r.shot, shot)) continue;
+    if ((matches(r.a, a.name) && matches(r.b, b.name)) ||
+        (matches(r.a, b.name) && matches(r.b, a.name)))
+      return true;
+  }
+  return false;
+}
+
+bool mayCrossEdge(const std::string& shot, const Shown& s) {
+  for (const Allowed& r : kMayCrossEdge)
+    if (matches(r.shot, shot) && matches(r.a, s.name)) return true;
+  return false;
+}
+
+constexpr float kSlack = 1;  // pixels of rounding allowed
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+  const float w = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) -
+                  std::max(a.origin.x, b.origin.x);
+  const float h = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) -
+                  std::max(a.origin.y, b.origin.y);
+  return w > kSlack && h > kSlack;
+}
+
+bool onScreen(const eng::Rect& r, eng::Size screen) {
+  return overlap(r, {{0, 0}, screen});
+}
+
+bool inside(const eng::Rect& r, eng::Size screen) {
+  return r.origin.x >= -kSlack && r.origin.y >= -kSlack &&
+         r.origin.x + r.size.width <= screen.width + kSlack &&
+         r.origin.y + r.size.height <= screen.height + kSlack;
+}
+
+std::string describe(const Shown& s) {
+  std::ostringstream out;
+  out << s.name << " [" << s.box.origin.x << ", " << s.box.origin.y << " " << s.box.size.width
+      << " x " << s.box.size.height << "]";
+  return out.str();
+}
+
+// Every problem of one screen, one line each.
+std::vector<std::string> layoutProblems(const std::string& shot, const std::vector<Shown>& all,
+                                        eng::Size screen) {
+  std::vector<const Shown*> parts;
+  for (const Shown& s : all)
+    if (onScreen(s.box, screen) && !isBackdrop(s, screen)) parts.push_back(&s);
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!inside(parts[i]->box, screen) && !mayCrossEdge(shot, *parts[i]))
+      problems.push_back("cut off by the screen's edge: " + describe(*parts[i]));
+    for (size_t j = i + 1; j < parts.size(); ++j)
+      if (overlap(parts[i]->box, parts[j]->box) && !mayOverlap(shot, *parts[i], *parts[j]))
+        problems.push_back("overlap: " + describe(*parts[i]) + " and " + describe(*parts[j]));
+  }
+  return problems;
+}
+
+// --- the check ---------------------------------------------------------------------------
+
+class LayoutBounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::setAssetRoot(ZORVANE_TEST_ASSET_DIR);
+    eng::setDebugQuiet(true);
+    bounds = readVisibleBounds();
+    dataDir = (fs::path(::testing::TempDir()) / "zorvane-layout-bounds").string();
+  }
+  void TearDown() override {
+    endGalleryShot();
+    fs::remove_all(dataDir);
+  }
+  std::map<std::string, PixelBox> bounds;
+  std::string dataDir;
+};
+
+TEST_F(LayoutBounds, TheGeneratorRecordsTheMarginsTheLayoutReliesOn) {
+  ASSERT_FALSE(bounds.empty()) << "no visible-bounds.txt in " << ZORVANE_TEST_ASSET_DIR;
+  const PixelBox& start = bounds.at("images/buttons/stageButton1.png");
+  EXPECT_GT(start.y, 0);
+  EXPECT_EQ(bounds.at("images/backscape/storyBack0.jpg").w,
+            bounds.at("images/backscape/storyBack0.jpg").width);
+}
+
+TEST_F(LayoutBounds, EveryScreenAtEverySizeKeepsItsPartsApartAndOnScreen) {
+  for (const GallerySize& size : kGallerySizes) {
+    for (const GalleryShot& shot : galleryShots()) {
+      reachGalleryShot(shot, size, dataDir);
+      const eng::Size screen = eng::Director::get().getVisibleSize();
+      Collector collector(bounds, screen);
+      if (eng::Scene* scene = eng::Director::get().getRunningScene()) collector.visit(*scene);
+      for (const std::string& p : layoutProblems(shot.name, collector.shown, screen))
+        ADD_FAILURE() << shot.name << " at " << size.name << ": " << p;
+      endGalleryShot();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorvane
