@@ -44,8 +44,12 @@ void startFirstScene(const RunOptions& options) {
   eng::Director::get().runWithScene(scene.get());
 }
 
+eng::ModalBoxStyle messageBoxStyle() {
+  return {"fonts/Marker Felt.TTF", 44, 30, 0.6f};
+}
+
 void AppDelegate::onLaunched(eng::AppShell& shell) {
-  shell.setModalBoxStyle({"fonts/Marker Felt.TTF", 44, 30, 0.6f});
+  shell.setModalBoxStyle(messageBoxStyle());
   if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
   if (shell.hasWindow()) desktopServices().useDesktopSession();
   auto& director = eng::Director::get();

@@ -28,4 +28,7 @@ class AppDelegate : public eng::Application {
 // launch scene chain.
 void startFirstScene(const RunOptions& options);
 
+// The look of the game's own message box: its font and sizes.
+eng::ModalBoxStyle messageBoxStyle();
+
 }  // namespace zorvane

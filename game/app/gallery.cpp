@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "engine/media/texture_cache.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/writable_path.h"
+#include "engine/ui/modal_box.h"
+#include "game/app/app_delegate.h"
 #include "game/app/game_state.h"
 #include "game/app/load_scene.h"
 #include "game/app/logo_video.h"
@@ -346,6 +349,9 @@ constexpr GalleryShot kShots[] = {
 
 // --- the world around a shot ---------------------------------------------------------------
 
+// The game's own message box, drawn over the screens as a window shows it.
+std::unique_ptr<eng::ModalBox> messageBoxes;
+
 void clearPartnerOrders() {
   comeHere = followMe = helpMe = stormAttack = usePower = false;
   messageCounter = 0;
@@ -370,6 +376,8 @@ void startWorld(GallerySize size, const std::string& dataDir) {
   fs::create_directories(dataDir, ec);
   eng::setWritablePath(dataDir + "/");
   clearPartnerOrders();
+  messageBoxes = std::make_unique<eng::ModalBox>(messageBoxStyle());
+  messageBoxes->install();
 }
 
 bool shoot(eng::SoftwareRenderer& canvas, const std::string& path) {
@@ -393,6 +401,7 @@ void reachGalleryShot(const GalleryShot& shot, GallerySize size, const std::stri
 }
 
 void endGalleryShot() {
+  messageBoxes.reset();
   eng::Director::get().reset();
   eng::InputDispatcher::get().reset();
   eng::Director::get().setEventPump(nullptr);
