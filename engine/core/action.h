@@ -30,6 +30,11 @@ inline constexpr double kForever = std::numeric_limits<double>::infinity();
 
 class Action : public RefCounted {
  public:
+  Action() { ++liveCount_; }
+  ~Action() override { --liveCount_; }
+  // Actions alive in the process, running or held (soak and leak checks).
+  static size_t getLiveCount() { return liveCount_; }
+
   // Binds the action to `target` and resets its progress.
   virtual void start(Node* target);
   // Advances by dt seconds; returns true once the action has finished (the
@@ -55,7 +60,8 @@ class Action : public RefCounted {
  private:
   friend class ActionManager;
   int tag_ = -1;
-  uint64_t startFrame_ = 0;  // the frame in which the action was run
+  uint64_t startFrame_ = 0;             // the frame in which the action was run
+  static inline size_t liveCount_ = 0;  // main thread only
 };
 
 // An action with a fixed duration whose effect is a function of its progress

@@ -13,9 +13,12 @@ uint64_t gNextArrival = 1;
 
 }  // namespace
 
-Node::Node() = default;
+Node::Node() {
+  ++liveCount_;
+}
 
 Node::~Node() {
+  --liveCount_;
   // Children outlive nothing: detach them so their parent pointer never dangles.
   for (auto& child : children_) child->parent_ = nullptr;
   if (actionSlot_ >= 0) Director::get().getActionManager().forget(this);

@@ -14,6 +14,7 @@
 // those of its subtree; a node that leaves the running scene pauses them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,6 +53,8 @@ class Node : public RefCounted {
   ~Node() override;
 
   static Ref<Node> create() { return makeRef<Node>(); }
+  // Nodes alive in the process, in the scene or not (soak and leak checks).
+  static size_t getLiveCount() { return liveCount_; }
 
   // --- tree ---------------------------------------------------------------
   void addChild(Node* child);
@@ -202,6 +205,8 @@ class Node : public RefCounted {
   uint32_t timerCount_ = 0;  // live timers in the scheduler for this node
 
   Ref<NodeAttachment> body_;
+
+  static inline size_t liveCount_ = 0;  // main thread only
 };
 
 // A layer is a node whose anchor is its bottom-left corner and whose content

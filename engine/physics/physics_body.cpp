@@ -66,11 +66,13 @@ void PhysicsShape::updateFilter() {
 // --- body -----------------------------------------------------------------------------
 
 PhysicsBody::PhysicsBody() : body_(cpBodyNew(1, INFINITY)) {
+  ++liveCount_;
   cpBodySetUserData(body_, this);
   cpBodySetVelocityUpdateFunc(body_, velocityUpdate);
 }
 
 PhysicsBody::~PhysicsBody() {
+  --liveCount_;
   // The world holds a reference while this body is its member, so nothing here
   // is in a space any more.
   shapes_.clear();

@@ -97,6 +97,8 @@ class PhysicsBody : public NodeAttachment {
  public:
   PhysicsBody();
   ~PhysicsBody() override;
+  // Bodies alive in the process, in a world or not (soak and leak checks).
+  static size_t getLiveCount() { return liveCount_; }
 
   // A body with one shape; null (with a warning) for a non-positive size.
   static Ref<PhysicsBody> createCircle(float radius, PhysicsMaterial material = {},
@@ -195,6 +197,8 @@ class PhysicsBody : public NodeAttachment {
   mutable bool warnedPose_ = false;  // a non-finite node position was reported once
   Vec2 pushedPosition_;              // where the node put the body before the last step
   float pushedAngle_ = 0;            // radians, counter-clockwise
+
+  static inline size_t liveCount_ = 0;  // main thread only
 };
 
 }  // namespace eng

@@ -29,12 +29,14 @@ constexpr double kMaxRunSeconds = 9007199254740992.0 / 60;
 // Flags whose numbers are checked after parsing, as typed.
 struct NumberTexts {
   std::optional<std::string> seed;
+  std::optional<std::string> monkey;
   std::vector<double> at;
 };
 
 // A seed is a decimal number from 0 to 2^64 - 1: a sign, or anything larger,
 // is refused rather than wrapped or clamped.
-std::string checkSeed(const std::optional<std::string>& given, std::optional<uint64_t>& seed) {
+std::string checkSeed(const char* flag, const std::optional<std::string>& given,
+                      std::optional<uint64_t>& seed) {
   if (!given) return "";
   const std::string& text = *given;
   uint64_t value = 0;
@@ -42,7 +44,8 @@ std::string checkSeed(const std::optional<std::string>& given, std::optional<uin
   const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
   const auto [stop, ec] = std::from_chars(text.data(), end, value);
   if (!digits || ec != std::errc() || stop != end)
-    return "--seed: '" + text + "' is not a whole number from 0 to 18446744073709551615";
+    return std::string(flag) + ": '" + text +
+           "' is not a whole number from 0 to 18446744073709551615";
   seed = value;
   return "";
 }
@@ -97,6 +100,9 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
   app.add_option("--replay", o.replayPath,
                  "Play a recorded fight (data folder's replays/) and check its closing state")
       ->check(CLI::ExistingFile);
+  app.add_option("--monkey", numbers.monkey,
+                 "Random but legal input from this seed, 0 to 2^64 - 1 (soak runs)");
+  app.add_flag("--hash", o.printHash, "Print the world's state hash on standard output at the end");
 }
 
 }  // namespace
@@ -124,7 +130,8 @@ int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std:
     return 2;
   }
   for (const std::string& bad :
-       {checkSeed(numbers.seed, options.seed), checkTimes(options, numbers.at)})
+       {checkSeed("--seed", numbers.seed, options.seed),
+        checkSeed("--monkey", numbers.monkey, options.monkeySeed), checkTimes(options, numbers.at)})
     if (!bad.empty()) {
       message = "zorvane: " + bad;
       return 2;

@@ -40,6 +40,9 @@ struct RunOptions {
   std::string dataDir;
   std::string galleryDir;  // non-empty: shoot every screen into this folder and stop
   std::string replayPath;  // play this recorded fight instead of starting the game
+  // Random but legal input from the given seed through the whole session (monkey.h).
+  std::optional<uint64_t> monkeySeed;
+  bool printHash = false;  // print the world's state hash when the run ends
 
   bool dumpToStdout() const { return dumpPath == "-"; }
 };

@@ -16,6 +16,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "engine/media/software_renderer.h"
@@ -27,6 +28,7 @@
 #include "game/app/input_script.h"
 #include "game/app/replay_player.h"
 #include "game/app/replay_recorder.h"
+#include "game/app/monkey.h"
 #include "game/app/world_dump.h"
 
 namespace zorvane {
@@ -48,6 +50,7 @@ class ScenarioRunner {
   void queueScriptedInput();
   void takeDueScreenshots();
   bool writeDump();
+  void writeMonkeyTally();
 
   const RunOptions& options_;
   EventLog events_;
@@ -59,6 +62,7 @@ class ScenarioRunner {
   // A replay run plays a recorded fight; every other run records its fights.
   std::unique_ptr<ReplayPlayer> replay_;
   std::unique_ptr<ReplayRecorder> recorder_;
+  std::unique_ptr<Monkey> monkey_;
 };
 
 ScenarioRunner::~ScenarioRunner() {
@@ -105,6 +109,7 @@ bool ScenarioRunner::begin() {
                    [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
   if (!shots_.empty())
     canvas_ = std::make_unique<eng::SoftwareRenderer>(int(kWindowWidth), int(kWindowHeight));
+  if (options_.monkeySeed) monkey_ = std::make_unique<Monkey>(*options_.monkeySeed);
   return true;
 }
 
@@ -164,6 +169,29 @@ bool ScenarioRunner::writeDump() {
   return written && closed;
 }
 
+// What the monkey did and the largest world it saw, for soak runs.
+void ScenarioRunner::writeMonkeyTally() {
+  if (!monkey_) return;
+  const Monkey::Tally& t = monkey_->tally();
+  events_.write("monkey", {{"steps", t.steps},
+                           {"fightSteps", t.fightSteps},
+                           {"fights", t.fights},
+                           {"pauses", t.pauses},
+                           {"saveOffers", t.saveOffers},
+                           {"gameOvers", t.gameOvers},
+                           {"levels", t.levels},
+                           {"clears", t.clears},
+                           {"keys", t.keys},
+                           {"touches", t.touches},
+                           {"padButtons", t.padButtons},
+                           {"padsOpen", eng::InputDispatcher::get().gamepads().count()},
+                           {"peakNodes", t.peak.nodes},
+                           {"peakActions", t.peak.actions},
+                           {"peakTimers", t.peak.timers},
+                           {"peakBodies", t.peak.bodies},
+                           {"peakParticles", t.peak.particles}});
+}
+
 int ScenarioRunner::run() {
   if (!begin()) return 2;
   eng::ShellOptions shellOptions;
@@ -179,6 +207,7 @@ int ScenarioRunner::run() {
     } else {
       recorder_->betweenSteps();
       queueScriptedInput();
+      if (monkey_) monkey_->beforeStep();
     }
     // A windowed run with --seconds ends on simulated time too.
     auto& director = eng::Director::get();
@@ -193,9 +222,15 @@ int ScenarioRunner::run() {
   if (recorder_) recorder_->finish();
   takeDueScreenshots();
   const bool dumped = writeDump();
+  if (options_.printHash) {
+    std::fprintf(stdout, "%s\n", formatStateHash(stateHash()).c_str());
+    std::fflush(stdout);
+  }
+  writeMonkeyTally();
   events_.close();
   eng::Director::get().reset();
   eng::InputDispatcher::get().reset();
+  monkey_.reset();  // its pads go while SDL still runs
   if (shellStatus != 0) return shellStatus;
   if (exitStatus != 0) return exitStatus;
   return dumped ? 0 : 1;
