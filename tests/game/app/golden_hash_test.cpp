@@ -15,6 +15,8 @@ namespace zorvane {
 namespace {
 
 const std::string kGolden = ZORVANE_GOLDEN_DIR;
+// Both builds read this build's asset pack, so only the code can differ.
+const std::string kAssets = ZORVANE_ASSETS;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path);
@@ -31,11 +33,11 @@ std::string firstLine(const std::string& text) {
 std::string goldenFightHash(const std::string& exe) {
   const std::string dir = ::testing::TempDir() + "golden-" + std::to_string(getpid());
   const std::string out = dir + "-out.txt", err = dir + "-err.txt";
-  const std::string command = "mkdir -p '" + dir + "' && '" + exe +
-                              "' --headless --quiet --fight --team ryu --stage 2 --difficulty 2 "
-                              "--mode 2 --seed 60 --seconds 60 --input '" +
-                              kGolden + "/fight60.txt' --data-dir '" + dir + "' --hash >'" + out +
-                              "' 2>'" + err + "'";
+  const std::string command =
+      "mkdir -p '" + dir + "' && '" + exe + "' --headless --quiet --assets '" + kAssets +
+      "' --fight --team ryu --stage 2 --difficulty 2 "
+      "--mode 2 --seed 60 --seconds 60 --input '" +
+      kGolden + "/fight60.txt' --data-dir '" + dir + "' --hash >'" + out + "' 2>'" + err + "'";
   const int status = std::system(command.c_str());
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return "run failed (status " + std::to_string(status) + "): " + readAll(err);
