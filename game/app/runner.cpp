@@ -26,9 +26,9 @@
 #include "game/app/app_delegate.h"
 #include "game/app/event_log.h"
 #include "game/app/input_script.h"
+#include "game/app/monkey.h"
 #include "game/app/replay_player.h"
 #include "game/app/replay_recorder.h"
-#include "game/app/monkey.h"
 #include "game/app/world_dump.h"
 
 namespace zorvane {
