@@ -25,6 +25,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/input/key_codes.h"
+#include "engine/media/software_renderer.h"
 #include "engine/media/texture_cache.h"
 #include "engine/physics/physics_body.h"
 #include "engine/platform/writable_path.h"
@@ -227,6 +228,37 @@ BENCHMARK(BM_Crowd)
     ->ArgName("runners")
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
+
+// The whole frame of the busy fight drawn by the headless 1280x720 software
+// back end, 20 s in (every partner on the street, a crowd, auras and powers):
+// one step and one frame per iteration, the frame timed alone.
+void BM_FightFrame(benchmark::State& state) {
+  auto scene = startBusyFight();
+  eng::Director& d = eng::Director::get();
+  eng::SoftwareRenderer screen(1280, 720);
+  long step = 0;
+  for (; step < 20 * kStepsPerSecond; ++step) {
+    keepPlayerSideAlive();
+    pressFightKeys(step);
+    d.step();
+  }
+  d.setRenderer(&screen);
+  std::vector<double> times;
+  for (auto _ : state) {
+    keepPlayerSideAlive();
+    pressFightKeys(step++);
+    d.step();
+    const double start = threadMs();
+    d.drawFrame();
+    times.push_back(threadMs() - start);
+  }
+  state.counters["median_ms"] = quantile(times, 0.5);
+  state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+  state.counters["batches"] = screen.getBatchCount();
+  d.setRenderer(nullptr);
+  stopFight();
+}
+BENCHMARK(BM_FightFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

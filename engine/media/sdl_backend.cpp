@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -12,11 +13,41 @@
 
 namespace eng {
 
+namespace {
+
+// The modulation and blend last set on one SDL texture, so unchanged ones are
+// not set again (a change makes the software renderer pick its blitter anew).
+struct Mods {
+  SDL_Color color{255, 255, 255, 255};
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+};
+
+void setMods(SDL_Texture* t, Mods& now, SDL_Color k, SDL_BlendMode blend) {
+  if (k.r != now.color.r || k.g != now.color.g || k.b != now.color.b)
+    SDL_SetTextureColorMod(t, k.r, k.g, k.b);
+  if (k.a != now.color.a) SDL_SetTextureAlphaMod(t, k.a);
+  if (blend != now.blend) SDL_SetTextureBlendMode(t, blend);
+  now = {k, blend};
+}
+
+// The GPU copies of one texture.
+struct GpuTexture {
+  SDL_Texture* plain = nullptr;     // owned
+  SDL_Texture* mirrored = nullptr;  // owned, made on first need: mirrored left to right
+  Mods plainMods, mirroredMods;
+  bool opaque = false;  // every pixel at full alpha: plain copies need no blending
+};
+
+}  // namespace
+
 struct SdlBackend::Impl {
   SDL_Renderer* renderer = nullptr;  // owned
   float height = 0;
-  bool copyRects = false;  // software renderer: screen-aligned quads go out as copies
-  std::unordered_map<uint64_t, SDL_Texture*> textures;  // by Texture id
+  float viewWide = 0, viewHigh = 0;  // drawing area in our units; 0: unknown, nothing culled
+  bool copyRects = false;            // software renderer: screen-aligned quads go out as copies
+  std::unordered_map<uint64_t, GpuTexture> textures;  // by Texture id
+  const Texture* batchSource = nullptr;  // the batch texture, alive while the batch is open
+  GpuTexture* batchGpu = nullptr;        // its GPU copies (map entries stay put)
   // The open batch: quads of one texture and blend, not yet submitted. Both
   // arrays only grow; indices hold the fixed two-triangle pattern per quad.
   std::vector<SDL_Vertex> vertices;  // 4 per quad slot
@@ -146,6 +177,39 @@ bool asRectCopy(const SDL_Vertex* q, float tw, float th, RectCopy& out) {
   return true;
 }
 
+void destroyGpuTexture(GpuTexture& t) {
+  if (t.plain) SDL_DestroyTexture(t.plain);
+  if (t.mirrored) SDL_DestroyTexture(t.mirrored);
+  t = {};
+}
+
+SDL_Texture* makeSdlTexture(SDL_Renderer* r, const Texture& texture, const uint8_t* pixels,
+                            bool nearest) {
+  SDL_Texture* sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       texture.getPixelsWide(), texture.getPixelsHigh());
+  if (!sdl) {
+    warnLog("cannot make a GPU copy of \"%s\": %s", texture.getKey().c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(sdl, nullptr, pixels, texture.getPixelsWide() * 4);
+  SDL_SetTextureScaleMode(sdl, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  return sdl;
+}
+
+// The picture mirrored left to right: a mirrored copy then goes out as a plain
+// copy, which the software renderer does without the temporary surfaces of a
+// flipped one.
+SDL_Texture* makeMirrored(SDL_Renderer* r, const Texture& texture) {
+  const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+  const uint8_t* src = texture.getPixels();
+  for (size_t y = 0; y < size_t(h); ++y)
+    for (size_t x = 0; x < size_t(w); ++x)
+      std::memcpy(&px[(y * w + x) * 4], &src[(y * w + (w - 1 - x)) * 4], 4);
+  return makeSdlTexture(r, texture, px.data(), true);
+}
+
 }  // namespace
 
 void SdlBackend::Impl::ensureRoomFor(size_t quadCount) {
@@ -185,7 +249,9 @@ void SdlBackend::setFlipHeight(float height) {
 void SdlBackend::shutdown() {
   impl_->quads = 0;
   impl_->batchSdl = nullptr;
-  for (auto& [id, t] : impl_->textures) SDL_DestroyTexture(t);
+  impl_->batchGpu = nullptr;
+  impl_->batchSource = nullptr;
+  for (auto& [id, t] : impl_->textures) destroyGpuTexture(t);
   impl_->textures.clear();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   impl_->renderer = nullptr;
@@ -209,6 +275,10 @@ int SdlBackend::getBatchCount() const {
 void SdlBackend::beginFrame(Color4B clear) {
   impl_->batches = 0;
   if (!impl_->renderer) return;
+  int w = 0, h = 0;
+  SDL_RenderGetLogicalSize(impl_->renderer, &w, &h);
+  if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  impl_->viewWide = float(w), impl_->viewHigh = float(h);
   SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(impl_->renderer);
 }
@@ -225,10 +295,7 @@ void SdlBackend::flush() {
     m.quads = 0;
     return;
   }
-  if (m.batchSdl)
-    SDL_SetTextureBlendMode(m.batchSdl, toSdl(m.batchBlend));
-  else
-    SDL_SetRenderDrawBlendMode(m.renderer, toSdl(m.batchBlend));
+  if (!m.batchSdl) SDL_SetRenderDrawBlendMode(m.renderer, toSdl(m.batchBlend));
   if (m.copyRects && m.batchSdl)
     flushAsCopies(m.quads);
   else
@@ -239,31 +306,44 @@ void SdlBackend::flush() {
 
 void SdlBackend::flushAsCopies(size_t quadCount) {
   Impl& m = *impl_;
+  GpuTexture& g = *m.batchGpu;
+  const SDL_BlendMode blend = toSdl(m.batchBlend);
+  // An opaque picture at full opacity covers what lies below: a plain copy.
+  const bool opaque = g.opaque && m.batchBlend == BlendMode::Alpha;
   size_t run = 0;  // first quad of the geometry run still to send
-  SDL_Color mod{255, 255, 255, 255};
-  SDL_SetTextureColorMod(m.batchSdl, 255, 255, 255);
-  SDL_SetTextureAlphaMod(m.batchSdl, 255);
   for (size_t i = 0; i < quadCount; ++i) {
     const SDL_Vertex* q = &m.vertices[4 * i];
     RectCopy c;
     if (!asRectCopy(q, m.batchWide, m.batchHigh, c)) continue;
-    if (run < i) drawGeometry(run, i);  // geometry ignores the texture's colour mod
+    if (run < i) drawGeometry(run, i);
     run = i + 1;
     const SDL_Color k = q[0].color;
-    if (k.r != mod.r || k.g != mod.g || k.b != mod.b)
-      SDL_SetTextureColorMod(m.batchSdl, k.r, k.g, k.b);
-    if (k.a != mod.a) SDL_SetTextureAlphaMod(m.batchSdl, k.a);
-    mod = k;
+    const SDL_BlendMode b = opaque && k.a == 255 ? SDL_BLENDMODE_NONE : blend;
+    SDL_Texture* t = g.plain;
+    Mods* mods = &g.plainMods;
+    if (c.angle == 0 && c.flip == SDL_FLIP_HORIZONTAL) {
+      if (!g.mirrored) g.mirrored = makeMirrored(m.renderer, *m.batchSource);
+      if (g.mirrored) {
+        t = g.mirrored;
+        mods = &g.mirroredMods;
+        c.src.x = int(m.batchWide) - c.src.x - c.src.w;
+        c.flip = SDL_FLIP_NONE;
+      }
+    }
+    setMods(t, *mods, k, b);
     if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
-      SDL_RenderCopyF(m.renderer, m.batchSdl, &c.src, &c.dst);
+      SDL_RenderCopyF(m.renderer, t, &c.src, &c.dst);
     else
-      SDL_RenderCopyExF(m.renderer, m.batchSdl, &c.src, &c.dst, c.angle, nullptr, c.flip);
+      SDL_RenderCopyExF(m.renderer, t, &c.src, &c.dst, c.angle, nullptr, c.flip);
   }
   if (run < quadCount) drawGeometry(run, quadCount);
 }
 
 void SdlBackend::drawGeometry(size_t firstQuad, size_t endQuad) {
   Impl& m = *impl_;
+  // Geometry carries its colours in its corners; the texture itself is unmodulated.
+  if (m.batchGpu)
+    setMods(m.batchSdl, m.batchGpu->plainMods, {255, 255, 255, 255}, toSdl(m.batchBlend));
   SDL_RenderGeometry(m.renderer, m.batchSdl, m.vertices.data(), int(4 * m.quads),
                      m.indices.data() + 6 * firstQuad, int(6 * (endQuad - firstQuad)));
 }
@@ -277,33 +357,46 @@ void SdlBackend::drawQuads(const Texture* texture, const Vertex* corners, size_t
   for (size_t i = 0; i < quadCount; ++i) addQuad(texture, corners + 4 * i, blend);
 }
 
+// Whether the quad lies wholly outside the drawing area (nothing of it shows).
+bool SdlBackend::isOffScreen(const Vertex* corners) const {
+  const Impl& m = *impl_;
+  if (m.viewWide <= 0 || m.viewHigh <= 0) return false;
+  float minX = corners[0].position.x, maxX = minX, minY = corners[0].position.y, maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, corners[i].position.x), maxX = std::max(maxX, corners[i].position.x);
+    minY = std::min(minY, corners[i].position.y), maxY = std::max(maxY, corners[i].position.y);
+  }
+  // y is flipped around `height`, so the area in our units starts at height - viewHigh.
+  const float bottom = m.height - m.viewHigh;
+  return maxX <= 0 || minX >= m.viewWide || maxY <= bottom || minY >= m.height;
+}
+
 void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMode blend) {
   Impl& m = *impl_;
-  if (!m.renderer) return;
+  if (!m.renderer || isOffScreen(corners)) return;
   const uint64_t id = texture ? texture->getId() : 0;
   if (id != m.batchTexture || blend != m.batchBlend || m.quads == 0) {
     flush();
     SDL_Texture* sdl = nullptr;
+    GpuTexture* gpu = nullptr;
     if (texture) {
       auto it = m.textures.find(id);
       if (it == m.textures.end()) {
-        sdl = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                texture->getPixelsWide(), texture->getPixelsHigh());
-        if (!sdl) {
-          warnLog("cannot make a GPU copy of \"%s\": %s", texture->getKey().c_str(),
-                  SDL_GetError());
-          return;
-        }
-        SDL_UpdateTexture(sdl, nullptr, texture->getPixels(), texture->getPixelsWide() * 4);
-        SDL_SetTextureScaleMode(sdl, m.copyRects ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        it = m.textures.emplace(id, sdl).first;
+        GpuTexture made;
+        made.plain = makeSdlTexture(m.renderer, *texture, texture->getPixels(), m.copyRects);
+        if (!made.plain) return;
+        made.opaque = m.copyRects && texture->isOpaque();
+        it = m.textures.emplace(id, made).first;
       }
-      sdl = it->second;
+      gpu = &it->second;
+      sdl = gpu->plain;
       m.batchWide = float(texture->getPixelsWide());
       m.batchHigh = float(texture->getPixelsHigh());
     }
     m.batchTexture = id;
     m.batchSdl = sdl;
+    m.batchGpu = gpu;
+    m.batchSource = texture;
     m.batchBlend = blend;
   }
   if (4 * (m.quads + 1) > m.vertices.size()) m.ensureRoomFor(m.quads + 1);
@@ -332,8 +425,10 @@ void SdlBackend::onTextureDestroyed(uint64_t id) {
     flush();
     impl_->batchTexture = 0;
     impl_->batchSdl = nullptr;
+    impl_->batchGpu = nullptr;
+    impl_->batchSource = nullptr;
   }
-  SDL_DestroyTexture(it->second);
+  destroyGpuTexture(it->second);
   impl_->textures.erase(it);
 }
 

@@ -57,6 +57,7 @@ class SdlBackend : public Renderer, private TextureObserver {
   void drawGeometry(size_t firstQuad, size_t endQuad);
   void onTextureDestroyed(uint64_t id) override;
   void addQuad(const Texture* texture, const Vertex* corners, BlendMode blend);
+  bool isOffScreen(const Vertex* corners) const;
 
   std::unique_ptr<Impl> impl_;
 };

@@ -37,6 +37,18 @@ Color4B Texture::pixelAt(int x, int y) const {
   return {p[0], p[1], p[2], p[3]};
 }
 
+bool Texture::isOpaque() const {
+  if (opaque_ < 0) {
+    opaque_ = 1;
+    for (size_t i = 3; i < pixels_.size(); i += 4)
+      if (pixels_[i] != 255) {
+        opaque_ = 0;
+        break;
+      }
+  }
+  return opaque_ == 1;
+}
+
 Ref<Texture> Texture::createPlaceholder(std::string key) {
   constexpr int kSide = 64, kCell = 8;
   std::vector<uint8_t> px(kSide * kSide * 4);

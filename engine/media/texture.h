@@ -39,6 +39,9 @@ class Texture : public RefCounted {
   const std::string& getKey() const { return key_; }
   uint64_t getId() const { return id_; }
   bool isPlaceholder() const { return placeholder_; }
+  // Every pixel fully covers what lies below (alpha 255), so the picture can
+  // be drawn without blending. Worked out on the first call.
+  bool isOpaque() const;
 
  private:
   int width_, height_;           // both >= 1
@@ -46,6 +49,7 @@ class Texture : public RefCounted {
   std::string key_;
   uint64_t id_;
   bool placeholder_ = false;
+  mutable int8_t opaque_ = -1;  // -1: not worked out yet
 };
 
 // Told when a texture is destroyed, so GPU copies can be released.

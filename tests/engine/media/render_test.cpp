@@ -55,6 +55,55 @@ TEST_F(RenderTest, TintedFlippedScaledSpriteLandsWhereItShould) {
   }
 }
 
+// An opaque picture goes out without blending and mirrored ones from a
+// mirrored copy; neither may change what shows: texels stay in place when
+// mirrored and a faded opaque picture still lets the background through.
+TEST_F(RenderTest, OpaquePicturesMirroredAndFadedShowAsBlendedOnesDo) {
+  writePicture("opaque.png", 2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF});
+  struct Case {
+    bool flipX;
+    uint8_t opacity;
+    Color4B topLeft;  // at (45, 35): the top-left quadrant of the sprite
+  } cases[] = {
+      {false, 255, {255, 0, 0, 255}},
+      {true, 255, {0, 255, 0, 255}},
+      {false, 128, {128, 0, 40, 255}},
+      {true, 128, {0, 128, 40, 255}},
+  };
+  for (const auto& c : cases) {
+    Ref<Sprite> s = Sprite::create("opaque.png");
+    s->setScale(10);
+    s->setPosition(50, 30);
+    s->setFlippedX(c.flipX);
+    s->setOpacity(c.opacity);
+    scene->addChild(s.get());
+    Director::get().drawFrame();
+    const Color4B got = screen.pixelAt(45, 35);
+    SCOPED_TRACE(::testing::Message() << "flip " << c.flipX << " opacity " << int(c.opacity));
+    EXPECT_NEAR(got.r, c.topLeft.r, 2);
+    EXPECT_NEAR(got.g, c.topLeft.g, 2);
+    EXPECT_NEAR(got.b, c.topLeft.b, 2);
+    s->removeFromParent();
+  }
+}
+
+TEST_F(RenderTest, QuadsWhollyOffScreenAreNotIssued) {
+  writeSolid("dot.png", 4, 4, 0xFFFFFFFF);
+  for (Vec2 at : {Vec2{-10, 40}, Vec2{110, 40}, Vec2{50, -10}, Vec2{50, 90}}) {
+    Ref<Sprite> s = Sprite::create("dot.png");
+    s->setPosition(at);
+    scene->addChild(s.get());
+  }
+  Director::get().drawFrame();
+  EXPECT_EQ(screen.getBatchCount(), 0) << "nothing of them shows";
+  Ref<Sprite> edge = Sprite::create("dot.png");
+  edge->setPosition(0, 40);  // half inside
+  scene->addChild(edge.get());
+  Director::get().drawFrame();
+  EXPECT_EQ(screen.getBatchCount(), 1);
+  EXPECT_EQ(screen.pixelAt(1, 40), (Color4B{255, 255, 255, 255}));
+}
+
 TEST_F(RenderTest, OpacityAdditiveBlendAndParentOpacity) {
   writeSolid("grey.png", 4, 4, 0x808080FF);
   Ref<Node> parent = Node::create();
