@@ -79,17 +79,38 @@ TEST_F(TextureCacheTest, AsyncCallbacksRunInRequestOrderOnePerStep) {
   EXPECT_EQ(warningsMentioning("gone.png"), 1);
 }
 
-// Decoders report through SDL's error text, which SDL keeps per thread: the
-// loader thread must give it back, or LeakSanitizer fails this program at exit.
+uint32_t crc32Of(std::string_view bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    c ^= byte;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return ~c;
+}
+
+// A PNG whose compressed pixels are garbled under a correct checksum, so that
+// only the decoder itself can find the fault.
+std::string withGarbledPixels(std::string png) {
+  const size_t idat = png.find("IDAT");
+  const size_t length = uint32_t(uint8_t(png[idat - 4])) << 24 |
+                        uint32_t(uint8_t(png[idat - 3])) << 16 |
+                        uint32_t(uint8_t(png[idat - 2])) << 8 | uint8_t(png[idat - 1]);
+  for (size_t i = idat + 4; i < idat + 4 + length; ++i) png[i] = char(png[i] ^ 0xA5);
+  const uint32_t crc = crc32Of(std::string_view(png).substr(idat, 4 + length));
+  for (int k = 0; k < 4; ++k) png[idat + 4 + length + size_t(k)] = char(crc >> (24 - 8 * k));
+  return png;
+}
+
+// The decoder reports through SDL's error text, which SDL keeps per thread:
+// the loader thread must give it back, or LeakSanitizer fails this program
+// at exit.
 TEST_F(TextureCacheTest, DamagedPicturesDecodedInTheBackgroundLeaveNothingBehind) {
   writeSolid("whole.png", 40, 30, 0x336699FF);
   std::string bytes;
   std::string error;
   ASSERT_TRUE(readWholeFile(root + "/whole.png", bytes, error)) << error;
   writeFile("half.png", bytes.substr(0, bytes.size() / 2));
-  std::string garbled = bytes;
-  for (size_t i = 40; i < garbled.size(); i += 7) garbled[i] = static_cast<char>(garbled[i] ^ 0x5a);
-  writeFile("garbled.png", garbled);
+  writeFile("garbled.png", withGarbledPixels(bytes));
   int placeholders = 0;
   for (const char* p : {"half.png", "garbled.png"})
     TextureCache::get().addImageAsync(p, [&](Texture* t) { placeholders += t->isPlaceholder(); });
@@ -97,6 +118,7 @@ TEST_F(TextureCacheTest, DamagedPicturesDecodedInTheBackgroundLeaveNothingBehind
   EXPECT_EQ(placeholders, 2);
   EXPECT_EQ(warningsMentioning("half.png"), 1);
   EXPECT_EQ(warningsMentioning("garbled.png"), 1);
+  EXPECT_EQ(warningsMentioning("cannot decode PNG"), 1) << "the decoder saw the garbled one";
 }
 
 TEST_F(TextureCacheTest, FreeRunningModeDeliversEverythingReadyInOrder) {
