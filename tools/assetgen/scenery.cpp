@@ -204,12 +204,19 @@ void addStageScreens(Catalog& c) {
   addDrawn(c, "images/backscape/frameLock.png", kFrameW, kFrameH,
            [](cairo_t* cr, int, int) { inFrameBox(cr, lockedFrame, 0); });
   c.add("picture", "images/backscape/storyBack0.jpg", [](Pack& pack, const std::string& p) {
-    // The 16:9 backdrop, with sky above and ground below for taller screens.
-    Canvas cv(1540, 1200);
-    fillVertical(cv.cr(), 0, 0, 1540, 600, hex(0x1a1040), hex(0x1a1040));
-    fillVertical(cv.cr(), 0, 600, 1540, 600, hex(0x2a1028), hex(0x2a1028));
-    cairo_translate(cv.cr(), 0, (1200 - 870) / 2.0);
-    menuBackdrop(cv.cr(), 1540, 870);
+    // The 16:9 backdrop, with sky above and ground below for taller screens
+    // (its rays reach into the sky; the ground below stays plain).
+    constexpr int kW = 1540, kH = 1200, kLaidOut = 870, kTop = (kH - kLaidOut) / 2;
+    Canvas cv(kW, kH);
+    setColor(cv.cr(), hex(0x1a1040));
+    cairo_paint(cv.cr());
+    cairo_save(cv.cr());
+    cairo_translate(cv.cr(), 0, kTop);
+    menuBackdrop(cv.cr(), kW, kLaidOut);
+    cairo_restore(cv.cr());
+    cairo_rectangle(cv.cr(), 0, kTop + kLaidOut, kW, kH - kTop - kLaidOut);
+    setColor(cv.cr(), hex(0x2a1028));
+    cairo_fill(cv.cr());
     return pack.writePicture(p, cv);
   });
   c.add("picture", "images/backscape/question.jpg", [](Pack& pack, const std::string& p) {
