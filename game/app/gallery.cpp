@@ -227,9 +227,10 @@ void twoPlayerStart() {
   runFor(2.5);  // the second player joins on the first 2 s tick
 }
 
+// Two idle players last less long than a team of five.
 void twoPlayerBusyWave() {
   fight(3, 2, 2);
-  runFor(14);
+  runFor(8);
 }
 
 void twoPlayerBoss() {
@@ -295,9 +296,11 @@ void saveMeOffer() {
   runFor(0.5);
 }
 
+// The fight ends on the next positions tick; the shot waits for the level
+// banner to fade.
 void gameOver() {
   if (EndlessGameHud* hud = playerOneDown()) hud->continueNow(nullptr, eng::TouchEventType::Ended);
-  runFor(1.5);
+  runFor(4.5);
 }
 
 void stageCleared() {

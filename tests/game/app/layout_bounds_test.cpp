@@ -179,6 +179,8 @@ constexpr Allowed kMayOverlap[] = {
      "the game-over panel covers the pads"},
     {"fight-two-players-boss", "images/healthbar*Boss.png", "images/buttons/*",
      "the opponent's block meets player 2's turned pad at the right edge"},
+    {"fight-two-players-*", "images/buttons/nextButton1.png", "images/buttons/*",
+     "the go-arrow blinks at the right edge, over player 2's turned pad"},
     {"stage-cleared", "images/buttons/block_transparent2.png", "images/*face.jpg",
      "each score row's band lies under its face"},
     {"stage-cleared", "images/buttons/block_transparent2.png", "label:Score - *",
