@@ -53,8 +53,13 @@ int Random::intRange(int lo, int hi) {
     return std::clamp(v, lo, hi);
   }
   const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
-  // Rejection sampling keeps every value equally likely.
-  const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+  // Rejection sampling keeps every value equally likely. Callers draw from one
+  // range many times in a row, so its limit is worked out once.
+  if (span != limitSpan_) {
+    limitSpan_ = span;
+    limit_ = UINT64_MAX - UINT64_MAX % span;
+  }
+  const uint64_t limit = limit_;
   uint64_t r;
   do r = next();
   while (r >= limit);

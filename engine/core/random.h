@@ -40,7 +40,8 @@ class Random {
   uint64_t next();
 
   uint64_t seed_ = 1;
-  uint64_t state_[4] = {};  // xoshiro256** state, never all zero
+  uint64_t state_[4] = {};              // xoshiro256** state, never all zero
+  uint64_t limitSpan_ = 0, limit_ = 0;  // intRange's rejection limit for the last span
   std::deque<int> scriptedInts_;
   std::deque<double> scriptedFractions_;
 };
