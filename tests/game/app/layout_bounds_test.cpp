@@ -2,7 +2,8 @@
 // generated asset pack: the visible part of each button, label and panel
 // (a picture's box of visible pixels, as the asset generator records it,
 // carried through the node's transform) stays inside the screen and clear of
-// the others, but for the pairs that lie on each other by design.
+// the others, but for the pairs that lie on each other by design. And the
+// street tiles fill every window the fight's camera can show.
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
 #include "game/app/gallery.h"
+#include "game/app/game_state.h"
+#include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
 
@@ -304,6 +307,41 @@ TEST_F(LayoutBounds, EveryScreenAtEverySizeKeepsItsPartsApartAndOnScreen) {
         ADD_FAILURE() << shot.name << " at " << size.name << ": " << p;
       endGalleryShot();
     }
+  }
+}
+
+// The camera keeps its target at 42.5 % across and 37.5 % up the window; the
+// target goes from the stored starting height (0.32 H) across to the last
+// level's W x 6 and up to the street's top (0.7 H). Wherever it goes, the
+// street tiles fill the window: no black shows past the street's ends, above
+// the sky or below the ground.
+TEST_F(LayoutBounds, TheStreetTilesCoverEveryPlaceTheCameraCanShow) {
+  for (const GallerySize& size : kGallerySizes) {
+    const auto shots = galleryShots();
+    const auto start = std::find_if(shots.begin(), shots.end(), [](const GalleryShot& s) {
+      return std::string_view(s.name) == "fight-start";
+    });
+    ASSERT_NE(start, shots.end());
+    reachGalleryShot(*start, size, dataDir);
+    ASSERT_NE(currentFightLayer, nullptr);
+    const eng::Size v = eng::Director::get().getVisibleSize();
+    const eng::Size window = eng::Director::get().getWindowSize();
+    const float lowestX = originalCameraYValue, highestX = 6 * v.width;
+    const float lowestY = originalCameraYValue, highestY = 0.7f * v.height;
+    float left = 1e9f, right = -1e9f;
+    for (int tag = node::kFirstBackgroundTile; tag <= node::kLastBackgroundTile; ++tag) {
+      const eng::Node* tile = currentFightLayer->getChildByTag(tag);
+      ASSERT_NE(tile, nullptr) << tag;
+      const eng::Rect r = tile->getBoundingBox();
+      left = std::min(left, r.origin.x);
+      right = std::max(right, r.origin.x + r.size.width);
+      EXPECT_LE(r.origin.y, lowestY - 0.375f * window.height) << size.name << " ground, " << tag;
+      EXPECT_GE(r.origin.y + r.size.height, highestY + 0.625f * window.height)
+          << size.name << " sky, " << tag;
+    }
+    EXPECT_LE(left, lowestX - 0.425f * window.width) << size.name << " street's left end";
+    EXPECT_GE(right, highestX + 0.575f * window.width) << size.name << " street's right end";
+    endGalleryShot();
   }
 }
 
