@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev libfreetype-dev fonts-dejavu-core fonts-comic-neue libjpeg-dev
   openjdk-17-jdk-headless
   xvfb
+  clang libclang-rt-14-dev
 )
 
 missing=()
