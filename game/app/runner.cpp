@@ -24,6 +24,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/writable_path.h"
 #include "game/app/app_delegate.h"
+#include "game/app/bot.h"
 #include "game/app/event_log.h"
 #include "game/app/input_script.h"
 #include "game/app/monkey.h"
@@ -63,6 +64,7 @@ class ScenarioRunner {
   std::unique_ptr<ReplayPlayer> replay_;
   std::unique_ptr<ReplayRecorder> recorder_;
   std::unique_ptr<Monkey> monkey_;
+  std::unique_ptr<Bot> bot_;
 };
 
 ScenarioRunner::~ScenarioRunner() {
@@ -99,6 +101,8 @@ bool ScenarioRunner::begin() {
     }
   } else {
     recorder_ = std::make_unique<ReplayRecorder>(eng::getWritablePath() + "replays/");
+    if (options_.bot)
+      bot_ = std::make_unique<Bot>(options_, options_.botFights, options_.seed.value_or(1));
   }
   if (!options_.eventsPath.empty() && !events_.open(options_.eventsPath, error)) {
     std::fprintf(stderr, "zorvane: %s\n", error.c_str());
@@ -208,6 +212,7 @@ int ScenarioRunner::run() {
       recorder_->betweenSteps();
       queueScriptedInput();
       if (monkey_) monkey_->beforeStep();
+      if (bot_) bot_->betweenSteps();
     }
     // A windowed run with --seconds ends on simulated time too.
     auto& director = eng::Director::get();
@@ -219,6 +224,7 @@ int ScenarioRunner::run() {
   setActiveReplay(replay_.get());
   const int shellStatus = shell.run(app);
   setActiveReplay(nullptr);
+  if (bot_) bot_->finish();
   if (recorder_) recorder_->finish();
   takeDueScreenshots();
   const bool dumped = writeDump();

@@ -1,0 +1,240 @@
+// main.cpp: zorvane_balance, the balance report tool. Runs the game's bot in
+// independent headless processes, as many at once as asked (all cores by
+// default), shows a progress bar with counts and the time left, and writes
+// balance.csv and balance.png into the output folder.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>  // command-line parsing
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/balance/balance.h"
+
+extern char** environ;
+
+namespace zorvane::balance {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Settings {
+  std::string game;
+  std::string out = ".";
+  int runs = 20;
+  int jobs = 0;
+  double seconds = 600;
+  uint64_t seed = 1;
+  std::vector<int> stages{1, 2, 3, 4, 5, 6, 7};
+  std::vector<int> difficulties{1, 2, 3, 4};
+  std::vector<int> modes{2, 3};
+};
+
+struct Job {
+  FightRow row;
+  fs::path folder;  // the fight's own data folder and output files
+  Clock::time_point started;
+};
+
+std::string gameNextToThisTool() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? "zorvane" : (self.parent_path() / "zorvane").string();
+}
+
+// Starts one headless bot fight; its output goes to files in its folder.
+pid_t spawnFight(const Settings& s, Job& job) {
+  fs::create_directories(job.folder);
+  const std::vector<std::string> words = {s.game,
+                                          "--headless",
+                                          "--quiet",
+                                          "--fight",
+                                          "--bot",
+                                          "--bot-fights",
+                                          "1",
+                                          "--seconds",
+                                          std::to_string(s.seconds),
+                                          "--stage",
+                                          std::to_string(job.row.stage),
+                                          "--difficulty",
+                                          std::to_string(job.row.difficulty),
+                                          "--mode",
+                                          std::to_string(job.row.mode),
+                                          "--seed",
+                                          std::to_string(job.row.seed),
+                                          "--data-dir",
+                                          job.folder.string()};
+  std::vector<char*> argv;
+  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  const std::string out = (job.folder / "out.txt").string(),
+                    err = (job.folder / "err.txt").string();
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, s.game.c_str(), &files, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  job.started = Clock::now();
+  return pid;
+}
+
+// Reads the fight's result line; a game that printed none is a failed row.
+void collect(Job& job) {
+  job.row.wallSeconds = std::chrono::duration<double>(Clock::now() - job.started).count();
+  std::ifstream in(job.folder / "out.txt");
+  FightRow parsed = job.row;
+  bool found = false;
+  for (std::string line; std::getline(in, line);)
+    if (parseBotResult(line, parsed)) found = true;
+  if (found) {
+    parsed.seed = job.row.seed;
+    parsed.wallSeconds = job.row.wallSeconds;
+    job.row = parsed;
+  } else {
+    job.row.outcome = "failed";
+  }
+  std::error_code ec;
+  fs::remove_all(job.folder, ec);
+}
+
+std::string minutes(double seconds) {
+  char text[32];
+  const int s = static_cast<int>(seconds + 0.5);
+  std::snprintf(text, sizeof text, "%dm%02ds", s / 60, s % 60);
+  return text;
+}
+
+void showProgress(size_t done, size_t total, int cleared, double elapsed, bool tty) {
+  static size_t lastTenth = 0;
+  const size_t tenth = done * 10 / total;
+  if (!tty && tenth == lastTenth && done != total) return;
+  lastTenth = tenth;
+  constexpr int kWidth = 30;
+  const int filled = static_cast<int>(kWidth * done / total);
+  const double left = done ? elapsed / done * (total - done) : 0;
+  std::fprintf(stderr, "%s[%s%s] %zu/%zu fights, %d cleared, %s elapsed, ~%s left%s",
+               tty ? "\r" : "", std::string(filled, '#').c_str(),
+               std::string(kWidth - filled, '.').c_str(), done, total, cleared,
+               minutes(elapsed).c_str(), minutes(left).c_str(), tty ? "  " : "\n");
+  if (tty && done == total) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+// Every fight of the report, runs outermost so that early results cover every cell.
+std::vector<Job> planFights(const Settings& s, const fs::path& scratch) {
+  std::vector<Job> jobs;
+  for (int r = 0; r < s.runs; ++r)
+    for (const int mode : s.modes)
+      for (const int stage : s.stages)
+        for (const int difficulty : s.difficulties) {
+          Job job;
+          job.row.stage = stage;
+          job.row.difficulty = difficulty;
+          job.row.mode = mode;
+          job.row.seed = s.seed + jobs.size();
+          job.folder = scratch / ("fight-" + std::to_string(jobs.size()));
+          jobs.push_back(job);
+        }
+  return jobs;
+}
+
+int runAll(const Settings& s) {
+  const fs::path out(s.out), scratch = fs::path(s.out) / ".balance-runs";
+  fs::create_directories(out);
+  std::vector<Job> jobs = planFights(s, scratch);
+  const int width = s.jobs > 0 ? s.jobs : std::max(1u, std::thread::hardware_concurrency());
+  const bool tty = isatty(2);
+  const auto start = Clock::now();
+  std::map<pid_t, size_t> running;
+  size_t next = 0, done = 0;
+  int cleared = 0, failed = 0;
+  while (done < jobs.size()) {
+    while (next < jobs.size() && running.size() < size_t(width)) {
+      const pid_t pid = spawnFight(s, jobs[next]);
+      if (pid < 0) {
+        std::fprintf(stderr, "zorvane_balance: cannot start '%s'\n", s.game.c_str());
+        return 2;
+      }
+      running[pid] = next++;
+    }
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0) break;
+    const auto it = running.find(pid);
+    if (it == running.end()) continue;
+    Job& job = jobs[it->second];
+    running.erase(it);
+    collect(job);
+    cleared += job.row.cleared();
+    failed += job.row.outcome == "failed";
+    ++done;
+    showProgress(done, jobs.size(), cleared,
+                 std::chrono::duration<double>(Clock::now() - start).count(), tty);
+  }
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+
+  std::vector<FightRow> rows;
+  std::ofstream csv(out / "balance.csv");
+  csv << csvHeader() << '\n';
+  for (const Job& job : jobs) {
+    rows.push_back(job.row);
+    csv << csvRow(job.row) << '\n';
+  }
+  csv.close();
+  ReportInfo info{s.runs, s.seconds, std::chrono::duration<double>(Clock::now() - start).count(),
+                  width};
+  std::string error;
+  if (!csv || !writeReportPng(rows, info, (out / "balance.png").string(), error)) {
+    std::fprintf(stderr, "zorvane_balance: %s\n",
+                 error.empty() ? "cannot write balance.csv" : error.c_str());
+    return 2;
+  }
+  std::printf("%zu fights, %d cleared, %d failed to report; %s and %s written in %.1f s\n",
+              rows.size(), cleared, failed, (out / "balance.csv").c_str(),
+              (out / "balance.png").c_str(), info.wallSeconds);
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace zorvane::balance
+
+int main(int argc, char** argv) {
+  using namespace zorvane::balance;
+  Settings s;
+  s.game = gameNextToThisTool();
+  CLI::App app{"Runs bot fights per stage, difficulty and mode and draws the balance report",
+               "zorvane_balance"};
+  app.add_option("--game", s.game, "The game executable")->check(CLI::ExistingFile);
+  app.add_option("--out", s.out, "Folder for balance.csv and balance.png");
+  app.add_option("--runs", s.runs, "Fights per stage, difficulty and mode")
+      ->check(CLI::Range(1, 100000));
+  app.add_option("--jobs", s.jobs, "Fights at once (default: every core)")
+      ->check(CLI::Range(0, 1024));
+  app.add_option("--seconds", s.seconds, "Simulated seconds a fight may last")
+      ->check(CLI::Range(1.0, 86400.0));
+  app.add_option("--seed", s.seed, "Seed of the first fight; the others count up from it");
+  app.add_option("--stages", s.stages, "Stages (comma-separated)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 7));
+  app.add_option("--difficulties", s.difficulties, "Difficulties 1 to 4 (comma-separated)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 4));
+  app.add_option("--modes", s.modes, "Modes 2 (one player) and 3 (two players)")
+      ->delimiter(',')
+      ->check(CLI::IsMember({2, 3}));
+  CLI11_PARSE(app, argc, argv);
+  return runAll(s);
+}
