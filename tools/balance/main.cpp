@@ -2,7 +2,9 @@
 // independent headless processes, as many at once as asked (all cores by
 // default), shows a progress bar with counts and the time left, and writes
 // balance.csv and balance.png into the output folder.
+#include <cairo.h>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,5 +238,10 @@ int main(int argc, char** argv) {
       ->delimiter(',')
       ->check(CLI::IsMember({2, 3}));
   CLI11_PARSE(app, argc, argv);
-  return runAll(s);
+  const int status = runAll(s);
+  // Fonts the report's text loaded stay cached otherwise; the leak checker
+  // of sanitizer builds counts them.
+  cairo_debug_reset_static_data();
+  FcFini();
+  return status;
 }
