@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the optimised game and runs it. Any extra
-# arguments go to the game (try --help).
+# Installs the dependencies, builds the optimised game and its asset pack (no
+# tests, no benchmarks) and runs it. Any extra arguments go to the game (try
+# --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
-exec ./build/release/bin/zorvane "$@"
+cmake --preset game >/dev/null
+cmake --build --preset game -j "$(nproc)"
+exec ./build/game/bin/zorvane "$@"

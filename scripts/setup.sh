@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every system package the build, the game and the tests need on a
-# fresh Debian machine. Safe to run again; it only installs what is missing.
+# fresh Debian machine. Safe to run again; it only installs what is missing and
+# says what that is first. Run as root, or with sudo at hand; otherwise it
+# prints the one command to run and stops.
 set -euo pipefail
 
 packages=(
@@ -10,7 +12,7 @@ packages=(
   libchipmunk-dev libpugixml-dev libcli11-dev nlohmann-json3-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core fonts-comic-neue libjpeg-dev
   openjdk-17-jdk-headless
-  xvfb
+  xvfb xdotool
   clang libclang-rt-14-dev
 )
 
@@ -18,9 +20,17 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
+((${#missing[@]})) || exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup: these packages are missing; as root, run:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
 fi
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"

@@ -28,6 +28,10 @@ int mixVolume(float v) {
   return static_cast<int>(clamp01(v) * MIX_MAX_VOLUME + 0.5f);
 }
 
+// The player's own volumes (settings), applied at the device only, so the
+// game's recorded calls stay the same whatever the player chose.
+float gPlayerMusic = 1, gPlayerEffects = 1;
+
 const char* formatName(SoundFormat f) {
   switch (f) {
     case SoundFormat::Wav:
@@ -209,7 +213,7 @@ class MixerBackend final : public SoundEngine::Backend {
       fail(path, std::string(formatName(format)) + " data does not decode: " + Mix_GetError());
       return;
     }
-    Mix_VolumeMusic(mixVolume(volume));
+    Mix_VolumeMusic(mixVolume(volume * gPlayerMusic));
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) warnLog("sound: %s", Mix_GetError());
   }
   void stopMusic() override {
@@ -227,7 +231,7 @@ class MixerBackend final : public SoundEngine::Backend {
       Mix_ResumeMusic();
   }
   bool musicPlaying() const override { return music_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }
-  void musicVolume(float volume) override { Mix_VolumeMusic(mixVolume(volume)); }
+  void musicVolume(float volume) override { Mix_VolumeMusic(mixVolume(volume * gPlayerMusic)); }
 
   bool preload(const std::string& path) override { return chunk(path) != nullptr; }
   void unload(const std::string& path) override {
@@ -244,7 +248,7 @@ class MixerBackend final : public SoundEngine::Backend {
     if (!c) return false;
     const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return false;  // every channel busy
-    Mix_Volume(channel, mixVolume(gain));
+    Mix_Volume(channel, mixVolume(gain * gPlayerEffects));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, static_cast<Uint8>(255 * (p > 0 ? 1 - p : 1)),
                    static_cast<Uint8>(255 * (p < 0 ? 1 + p : 1)));
@@ -410,6 +414,12 @@ void SoundEngine::stopAllEffects() {
 void SoundEngine::setEffectsVolume(float volume) {
   effectsVolume_ = clamp01(volume);
   note({.kind = SoundCall::Kind::EffectsVolume, .volume = effectsVolume_});
+}
+
+void SoundEngine::setPlayerVolumes(float music, float effects) {
+  gPlayerMusic = clamp01(music);
+  gPlayerEffects = clamp01(effects);
+  backend_->musicVolume(musicVolume_);
 }
 
 float SoundEngine::getEffectsVolume() const {

@@ -98,6 +98,9 @@ class SoundEngine {
   // Scales the gain of effects started from now on, 0 to 1.
   void setEffectsVolume(float volume);
   float getEffectsVolume() const;
+  // The player's music and effects volumes, 0 to 1, laid over the game's own
+  // at the device (the recorded calls do not show them).
+  void setPlayerVolumes(float music, float effects);
 
   // --- record and observers ------------------------------------------------------
   void setRecording(bool on) { recording_ = on; }

@@ -188,7 +188,7 @@ bool InputDispatcher::queueSdlEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (e.key.repeat == 0) queueKey(keyCodeFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+      if (e.key.repeat == 0) queueKey(keyCodeFromSdl(e.key.keysym), e.type == SDL_KEYDOWN);
       return true;
     default:
       return gamepads_->handle(e, *this);

@@ -1,6 +1,8 @@
 // key_codes.cpp: SDL keys to engine key codes.
 #include "engine/input/key_codes.h"
 
+#include <utility>
+
 namespace eng {
 
 KeyCode keyCodeFromSdl(SDL_Keycode key) {
@@ -39,6 +41,41 @@ KeyCode keyCodeFromSdl(SDL_Keycode key) {
     default:
       return KeyCode::None;
   }
+}
+
+namespace {
+std::vector<PositionBinding>& positionBindings() {
+  static std::vector<PositionBinding> bindings = defaultPositionBindings();
+  return bindings;
+}
+}  // namespace
+
+const std::vector<PositionBinding>& defaultPositionBindings() {
+  static const std::vector<PositionBinding> bindings = {
+      {SDL_SCANCODE_A, letterKey('A')},        {SDL_SCANCODE_D, letterKey('D')},
+      {SDL_SCANCODE_W, letterKey('W')},        {SDL_SCANCODE_S, letterKey('S')},
+      {SDL_SCANCODE_V, letterKey('V')},        {SDL_SCANCODE_B, letterKey('B')},
+      {SDL_SCANCODE_N, letterKey('N')},        {SDL_SCANCODE_SPACE, KeyCode::Space},
+      {SDL_SCANCODE_P, letterKey('P')},        {SDL_SCANCODE_L, letterKey('L')},
+      {SDL_SCANCODE_K, letterKey('K')},        {SDL_SCANCODE_PERIOD, KeyCode::Period},
+      {SDL_SCANCODE_LEFT, KeyCode::LeftArrow}, {SDL_SCANCODE_RIGHT, KeyCode::RightArrow},
+      {SDL_SCANCODE_UP, KeyCode::UpArrow},     {SDL_SCANCODE_DOWN, KeyCode::DownArrow},
+  };
+  return bindings;
+}
+
+void setPositionBindings(std::vector<PositionBinding> bindings) {
+  positionBindings() = std::move(bindings);
+}
+
+const std::vector<PositionBinding>& getPositionBindings() {
+  return positionBindings();
+}
+
+KeyCode keyCodeFromSdl(const SDL_Keysym& key) {
+  for (const PositionBinding& b : positionBindings())
+    if (b.scancode == key.scancode) return b.key;
+  return keyCodeFromSdl(key.sym);
 }
 
 }  // namespace eng

@@ -3,7 +3,10 @@
 // produce no event.
 #pragma once
 
+#include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_keycode.h>
+
+#include <vector>
 
 namespace eng {
 
@@ -34,5 +37,20 @@ constexpr KeyCode letterKey(char upper) {
 
 // The engine key for an SDL key, or KeyCode::None.
 KeyCode keyCodeFromSdl(SDL_Keycode key);
+
+// Keys read by their place on the keyboard: a key whose scancode is bound here
+// gives its bound engine key whatever the layout prints on it (the fight keys
+// stay in place on AZERTY and QWERTZ keyboards); every other key gives the
+// key it types (menus that ask for letters and digits).
+struct PositionBinding {
+  SDL_Scancode scancode;
+  KeyCode key;
+};
+// The fight keys of both players at their places on a US keyboard.
+const std::vector<PositionBinding>& defaultPositionBindings();
+void setPositionBindings(std::vector<PositionBinding> bindings);
+const std::vector<PositionBinding>& getPositionBindings();
+// The engine key of a key event: by position when bound, else as typed.
+KeyCode keyCodeFromSdl(const SDL_Keysym& key);
 
 }  // namespace eng

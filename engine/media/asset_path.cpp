@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "engine/core/log.h"
@@ -12,6 +13,8 @@
 namespace eng {
 namespace {
 
+// Beside the executable (a build tree), else where an install puts it
+// relative to the executable (bin/ and share/zorvane/assets/ of one prefix).
 std::string defaultRoot() {
   if (const char* env = std::getenv("ZORVANE_ASSETS"); env && *env) return env;
   char buffer[4096];
@@ -19,7 +22,13 @@ std::string defaultRoot() {
   if (n <= 0) return "assets";
   std::string exe(buffer, static_cast<size_t>(n));
   size_t slash = exe.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/assets";
+  const std::string dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+  std::error_code ec;
+  const std::string beside = dir + "/assets";
+  const std::string installed = dir + "/../share/zorvane/assets";
+  if (!std::filesystem::is_directory(beside, ec) && std::filesystem::is_directory(installed, ec))
+    return std::filesystem::weakly_canonical(installed, ec).string();
+  return beside;
 }
 
 std::optional<std::string>& rootSlot() {

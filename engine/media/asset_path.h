@@ -1,6 +1,7 @@
 // asset_path.h: every asset is named by a path relative to one asset folder.
-// The folder defaults to `assets` next to the executable and can be moved by
-// the ZORVANE_ASSETS environment variable or by setAssetRoot (command line).
+// The folder defaults to `assets` next to the executable, or for an installed
+// game ../share/zorvane/assets from it, and can be moved by the ZORVANE_ASSETS
+// environment variable or by setAssetRoot (command line).
 // Relative paths that are absolute or climb out with ".." are refused, so no
 // data file can make the game read outside its assets.
 #pragma once

@@ -3,6 +3,7 @@
 #include "engine/platform/application.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -179,9 +180,15 @@ bool AppShell::createWindow(const std::string& title, Size size) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface_.alpha);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface_.depth);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface_.stencil);
+  const Size pixels = options_.windowPixels.width > 0 && options_.windowPixels.height > 0
+                          ? options_.windowPixels
+                          : size;
+  windowedPixels_ = pixels;
+  fullscreen_ = options_.fullscreen;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             static_cast<int>(size.width), static_cast<int>(size.height),
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             static_cast<int>(pixels.width), static_cast<int>(pixels.height),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) {
     fallBackToHeadless(SDL_GetError());
     return false;
@@ -199,6 +206,46 @@ bool AppShell::createWindow(const std::string& title, Size size) {
   modalBox_->install();
   notices_ = std::make_unique<NoticeBanner>(modalStyle_.fontPath, modalStyle_.textSize);
   notices_->install();
+  return true;
+}
+
+bool AppShell::setFullscreen(bool on) {
+  if (!window_) return false;
+  if (on == fullscreen_) return true;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    warnLog("shell: cannot switch fullscreen %s: %s", on ? "on" : "off", SDL_GetError());
+    return false;
+  }
+  fullscreen_ = on;
+  noteWindowMode();
+  return true;
+}
+
+bool AppShell::setWindowIcon(const std::string& assetPath) {
+  if (!window_) return false;
+  const std::string path = getAssetRoot() + "/" + assetPath;
+  SDL_Surface* icon = isSafeAssetPath(assetPath) ? IMG_Load(path.c_str()) : nullptr;
+  if (!icon) {
+    warnLog("shell: no window icon from %s: %s", assetPath.c_str(), IMG_GetError());
+    return false;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
+
+void AppShell::noteWindowMode() {
+  if (options_.onWindowModeChanged) options_.onWindowModeChanged(fullscreen_, windowedPixels_);
+}
+
+// F11 and Alt+Enter belong to the window, not to the game.
+bool AppShell::handleWindowKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  const SDL_Keycode key = e.key.keysym.sym;
+  const bool altEnter =
+      (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+  if (key != SDLK_F11 && !altEnter) return false;
+  if (e.type == SDL_KEYDOWN && e.key.repeat == 0) toggleFullscreen();
   return true;
 }
 
@@ -255,11 +302,18 @@ void AppShell::handleSdlEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           InputDispatcher::get().releaseAllKeys();
           return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (window_ && !fullscreen_ &&
+              !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+            windowedPixels_ = {float(e.window.data1), float(e.window.data2)};
+            noteWindowMode();
+          }
+          return;
         default:
           return;
       }
     default:
-      InputDispatcher::get().queueSdlEvent(e);
+      if (!handleWindowKey(e)) InputDispatcher::get().queueSdlEvent(e);
   }
 }
 

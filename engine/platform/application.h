@@ -58,6 +58,13 @@ struct ShellOptions {
   double fallbackSeconds = -1;
   // Runs before every step, for scripted input.
   std::function<void()> beforeStep = {};
+  // The window at start: desktop fullscreen, or a window of `windowPixels`
+  // (zero: the size the app asks for). F11 and Alt+Enter switch the mode.
+  bool fullscreen = false;
+  Size windowPixels = {};
+  // Told when the player switches the mode or resizes the window (to keep it
+  // for the next start); windowPixels is the last windowed size.
+  std::function<void(bool fullscreen, Size windowPixels)> onWindowModeChanged = {};
 };
 
 // Drawing-surface bits requested before the window exists (GL back ends).
@@ -98,6 +105,12 @@ class AppShell {
   bool hasWindow() const { return window_ != nullptr; }
   const std::string& getWindowTitle() const { return title_; }
   SDL_Window* getSdlWindow() const { return window_; }
+  // Desktop fullscreen on or off (F11, Alt+Enter); false without a window.
+  bool setFullscreen(bool on);
+  bool isFullscreen() const { return fullscreen_; }
+  void toggleFullscreen() { setFullscreen(!fullscreen_); }
+  // The window's icon from a picture of the asset folder; false with a warning.
+  bool setWindowIcon(const std::string& assetPath);
 
   // Background and foreground, as window events deliver them (also for tests
   // and scripted runs). Repeats are ignored.
@@ -117,6 +130,8 @@ class AppShell {
   void runHeadless();
   void fallBackToHeadless(const char* why);
   void closeWindow();
+  bool handleWindowKey(const SDL_Event& event);
+  void noteWindowMode();
   // The process is ending from inside run() (exit hook): the order above,
   // without a word to the display.
   void abandonOnExit();
@@ -135,6 +150,8 @@ class AppShell {
   bool headless_;
   bool background_ = false;
   bool quit_ = false;
+  bool fullscreen_ = false;
+  Size windowedPixels_;  // the last size of the window while not fullscreen
 };
 
 }  // namespace eng

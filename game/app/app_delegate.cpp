@@ -7,6 +7,7 @@
 #include "game/app/logo_video.h"
 #include "game/app/replay_player.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/menus/menu_scene.h"
 #include "game/platform/desktop_services.h"
 
 namespace zorvane {
@@ -34,8 +35,10 @@ void startFirstScene(const RunOptions& options) {
     return;
   }
   if (!options.fight) {
-    // The normal start: the studio splash, which leads on to the main menu.
-    eng::Director::get().runWithScene(Logovideo::scene().get());
+    // The normal start: the studio splash, which leads on to the main menu;
+    // or the menu at once when the player skips the intro.
+    eng::Director::get().runWithScene(options.desktop.skipIntro ? MenuScene::scene().get()
+                                                                : Logovideo::scene().get());
     return;
   }
   const TeamList team = teamFor(options);
@@ -51,7 +54,10 @@ eng::ModalBoxStyle messageBoxStyle() {
 void AppDelegate::onLaunched(eng::AppShell& shell) {
   shell.setModalBoxStyle(messageBoxStyle());
   if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
-  if (shell.hasWindow()) desktopServices().useDesktopSession();
+  if (shell.hasWindow()) {
+    shell.setWindowIcon("icons/zorvane-64.png");
+    desktopServices().useDesktopSession();
+  }
   auto& director = eng::Director::get();
   director.setAnimationInterval(1.0 / 60.0);
   startFirstScene(options_);

@@ -115,6 +115,7 @@ int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std:
   std::vector<std::string> shots;
   NumberTexts numbers;
   addOptions(app, options, shots, numbers);
+  addDesktopOptions(app, options.desktop);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -123,6 +124,10 @@ int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std:
   } catch (const CLI::ParseError& e) {
     message = "zorvane: " + std::string(e.what());
     return 2;
+  }
+  if (options.desktop.version) {
+    message = versionLine();
+    return 0;
   }
   if (std::string bad = checkTeam(options.team); !bad.empty()) {
     message = "zorvane: " + bad;
@@ -134,7 +139,8 @@ int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std:
   }
   for (const std::string& bad :
        {checkSeed("--seed", numbers.seed, options.seed),
-        checkSeed("--monkey", numbers.monkey, options.monkeySeed), checkTimes(options, numbers.at)})
+        checkSeed("--monkey", numbers.monkey, options.monkeySeed), checkTimes(options, numbers.at),
+        checkDesktopOptions(options.desktop)})
     if (!bad.empty()) {
       message = "zorvane: " + bad;
       return 2;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/app/desktop_options.h"
+
 namespace zorvane {
 
 // Simulated seconds a headless run lasts without --seconds (also a windowed
@@ -45,6 +47,7 @@ struct RunOptions {
   bool printHash = false;  // print the world's state hash when the run ends
   bool bot = false;        // the bot plays player 1 (and player 2)
   int botFights = 0;       // with the bot: end the run after this many fights (0: play on)
+  DesktopFlags desktop;    // window, sound, intro and --version
 
   bool dumpToStdout() const { return dumpPath == "-"; }
 };

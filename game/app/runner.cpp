@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -30,6 +32,7 @@
 #include "game/app/monkey.h"
 #include "game/app/replay_player.h"
 #include "game/app/replay_recorder.h"
+#include "game/app/settings.h"
 #include "game/app/world_dump.h"
 
 namespace zorvane {
@@ -52,6 +55,8 @@ class ScenarioRunner {
   void takeDueScreenshots();
   bool writeDump();
   void writeMonkeyTally();
+  Settings loadPlayerSettings();
+  void keepWindowMode(Settings& settings, bool fullscreen, eng::Size pixels);
 
   const RunOptions& options_;
   EventLog events_;
@@ -196,9 +201,44 @@ void ScenarioRunner::writeMonkeyTally() {
                            {"peakParticles", t.peak.particles}});
 }
 
+// A windowed run reads the player's settings file (and writes it with the
+// defaults the first time); headless runs keep to the defaults, so a script
+// plays the same on every machine. The flags win over both.
+Settings ScenarioRunner::loadPlayerSettings() {
+  const std::string path = options_.headless ? "" : settingsPath();
+  Settings settings = loadSettings(path);
+  applyDesktopFlags(options_.desktop, settings);
+  eng::setPositionBindings(settings.positionBindings());
+  const float mute = settings.mute ? 0.0f : 1.0f;
+  eng::SoundEngine::get().setPlayerVolumes(mute * settings.musicVolume / 100.0f,
+                                           mute * settings.effectsVolume / 100.0f);
+  return settings;
+}
+
+// The window mode and size the player left, kept for the next start.
+void ScenarioRunner::keepWindowMode(Settings& settings, bool fullscreen, eng::Size pixels) {
+  const std::string path = settingsPath();
+  if (options_.headless || path.empty()) return;
+  Settings onFile = loadSettings(path);  // as the file has it, flags left out
+  onFile.fullscreen = fullscreen;
+  onFile.windowWidth = static_cast<int>(pixels.width);
+  onFile.windowHeight = static_cast<int>(pixels.height);
+  saveSettings(path, onFile);
+  settings = onFile;
+}
+
 int ScenarioRunner::run() {
   if (!begin()) return 2;
+  Settings settings = loadPlayerSettings();
+  RunOptions effective = options_;
+  effective.desktop.skipIntro = settings.skipIntro;
+  std::optional<std::pair<bool, eng::Size>> windowMode;  // the last one the player chose
   eng::ShellOptions shellOptions;
+  shellOptions.fullscreen = settings.fullscreen;
+  shellOptions.windowPixels = {float(settings.windowWidth), float(settings.windowHeight)};
+  shellOptions.onWindowModeChanged = [&windowMode](bool fullscreen, eng::Size pixels) {
+    windowMode = {fullscreen, pixels};
+  };
   shellOptions.headless = options_.headless;
   // A replay ends at its closing step.
   const double unbounded = replay_ ? -1.0 : kDefaultHeadlessSeconds;
@@ -220,12 +260,13 @@ int ScenarioRunner::run() {
       director.end();
   };
   eng::AppShell shell(shellOptions);
-  AppDelegate app(options_);
+  AppDelegate app(effective);
   setActiveReplay(replay_.get());
   const int shellStatus = shell.run(app);
   setActiveReplay(nullptr);
   if (bot_) bot_->finish();
   if (recorder_) recorder_->finish();
+  if (windowMode) keepWindowMode(settings, windowMode->first, windowMode->second);
   takeDueScreenshots();
   const bool dumped = writeDump();
   if (options_.printHash) {

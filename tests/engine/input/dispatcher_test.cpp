@@ -263,5 +263,43 @@ TEST(KeyCodes, SdlKeysMapToTheEngineTable) {
     EXPECT_EQ(static_cast<int>(keyCodeFromSdl(sdl)), code) << SDL_GetKeyName(sdl);
 }
 
+// The fight keys are read by place: on an AZERTY keyboard the key left of S
+// types 'q' and must still walk left; keys off the fight places give what they
+// type. Bindings can move a key to another place.
+TEST_F(InputTest, FightKeysAreReadByPlaceOtherKeysAsTyped) {
+  std::vector<int> pressed;
+  input().addKeyListener(addNode().get(), {[&](KeyCode k) { pressed.push_back(int(k)); }, {}});
+  struct Case {
+    SDL_Keycode typed;
+    SDL_Scancode place;
+    KeyCode heard;
+  };
+  const Case cases[] = {
+      {SDLK_q, SDL_SCANCODE_A, letterKey('A')},             // AZERTY: walks left
+      {SDLK_z, SDL_SCANCODE_W, letterKey('W')},             // AZERTY: walks up
+      {SDLK_y, SDL_SCANCODE_Z, letterKey('Y')},             // QWERTZ: not a fight place, as typed
+      {SDLK_SEMICOLON, SDL_SCANCODE_COMMA, KeyCode::None},  // AZERTY's key at M-comma
+      {SDLK_COLON, SDL_SCANCODE_PERIOD, KeyCode::Period},   // player 2's jump stays in place
+      {SDLK_f, SDL_SCANCODE_F, letterKey('F')},
+  };
+  for (const Case& c : cases) {
+    pressed.clear();
+    pushKey(SDL_KEYDOWN, c.typed, 0, c.place);
+    pushKey(SDL_KEYUP, c.typed, 0, c.place);
+    pumpAndStep();
+    const std::vector<int> expected =
+        c.heard == KeyCode::None ? std::vector<int>{} : std::vector<int>{int(c.heard)};
+    EXPECT_EQ(pressed, expected) << SDL_GetKeyName(c.typed);
+  }
+  setPositionBindings({{SDL_SCANCODE_J, letterKey('A')}});  // walk left moved to J
+  pressed.clear();
+  pushKey(SDL_KEYDOWN, SDLK_j, 0, SDL_SCANCODE_J);
+  pushKey(SDL_KEYDOWN, SDLK_q, 0, SDL_SCANCODE_A);
+  pumpAndStep();
+  setPositionBindings(defaultPositionBindings());
+  EXPECT_EQ(pressed, (std::vector<int>{int(letterKey('A')), int(letterKey('Q'))}))
+      << "A's old place types again";
+}
+
 }  // namespace
 }  // namespace eng::test

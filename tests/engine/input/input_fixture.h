@@ -67,10 +67,12 @@ class InputTest : public ::testing::Test {
     e.tfinger.y = y;
     SDL_PushEvent(&e);
   }
-  static void pushKey(Uint32 type, SDL_Keycode key, int repeat = 0) {
+  static void pushKey(Uint32 type, SDL_Keycode key, int repeat = 0,
+                      SDL_Scancode place = SDL_SCANCODE_UNKNOWN) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = key;
+    e.key.keysym.scancode = place;
     e.key.repeat = static_cast<Uint8>(repeat);
     SDL_PushEvent(&e);
   }

@@ -1,0 +1,205 @@
+// settings.cpp: reading, writing and the defaults of the settings file.
+#include "game/app/settings.h"
+
+#include <SDL2/SDL_keyboard.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace zorvane {
+namespace {
+
+using eng::KeyCode;
+using eng::letterKey;
+
+std::string trim(std::string s) {
+  const char* blank = " \t\r";
+  s.erase(0, s.find_first_not_of(blank));
+  s.erase(s.find_last_not_of(blank) + 1);
+  return s;
+}
+
+bool parseInt(const std::string& v, int lo, int hi, int& out) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (error != std::errc() || end != v.data() + v.size() || n < lo || n > hi) return false;
+  out = n;
+  return true;
+}
+
+bool parseBool(const std::string& v, bool& out) {
+  if (v == "true" || v == "yes" || v == "on" || v == "1") return out = true, true;
+  if (v == "false" || v == "no" || v == "off" || v == "0") return out = false, true;
+  return false;
+}
+
+bool parseSize(const std::string& v, int& w, int& h) {
+  const size_t x = v.find('x');
+  return x != std::string::npos && parseInt(v.substr(0, x), 320, 16384, w) &&
+         parseInt(v.substr(x + 1), 240, 16384, h);
+}
+
+// One "name = value" line; false with the reason when it cannot be used.
+bool applyLine(const std::string& name, const std::string& value, Settings& s, std::string& why) {
+  bool ok = false;
+  if (name == "music_volume")
+    ok = parseInt(value, 0, 100, s.musicVolume);
+  else if (name == "effects_volume")
+    ok = parseInt(value, 0, 100, s.effectsVolume);
+  else if (name == "mute")
+    ok = parseBool(value, s.mute);
+  else if (name == "fullscreen")
+    ok = parseBool(value, s.fullscreen);
+  else if (name == "window_size")
+    ok = parseSize(value, s.windowWidth, s.windowHeight);
+  else if (name == "skip_intro")
+    ok = parseBool(value, s.skipIntro);
+  else {
+    for (int i = 0; i < kKeySlotCount; ++i) {
+      if (name != keySlots()[i].name) continue;
+      const SDL_Scancode place = SDL_GetScancodeFromName(value.c_str());
+      if (place == SDL_SCANCODE_UNKNOWN) return why = "no key named '" + value + "'", false;
+      s.keys[i] = place;
+      return true;
+    }
+    return why = "unknown setting '" + name + "'", false;
+  }
+  if (!ok) why = "bad value '" + value + "' for " + name;
+  return ok;
+}
+
+}  // namespace
+
+const std::array<KeySlot, kKeySlotCount>& keySlots() {
+  static const std::array<KeySlot, kKeySlotCount> slots = {{
+      {"player1_left", letterKey('A'), SDL_SCANCODE_A},
+      {"player1_right", letterKey('D'), SDL_SCANCODE_D},
+      {"player1_up", letterKey('W'), SDL_SCANCODE_W},
+      {"player1_down", letterKey('S'), SDL_SCANCODE_S},
+      {"player1_punch", letterKey('V'), SDL_SCANCODE_V},
+      {"player1_kick", letterKey('B'), SDL_SCANCODE_B},
+      {"player1_jump", letterKey('N'), SDL_SCANCODE_N},
+      {"player1_power", KeyCode::Space, SDL_SCANCODE_SPACE},
+      {"player2_punch", letterKey('P'), SDL_SCANCODE_P},
+      {"player2_kick", letterKey('L'), SDL_SCANCODE_L},
+      {"player2_power", letterKey('K'), SDL_SCANCODE_K},
+      {"player2_jump", KeyCode::Period, SDL_SCANCODE_PERIOD},
+      {"player2_pad_up", KeyCode::LeftArrow, SDL_SCANCODE_LEFT},
+      {"player2_pad_down", KeyCode::RightArrow, SDL_SCANCODE_RIGHT},
+      {"player2_pad_right", KeyCode::UpArrow, SDL_SCANCODE_UP},
+      {"player2_pad_left", KeyCode::DownArrow, SDL_SCANCODE_DOWN},
+  }};
+  return slots;
+}
+
+Settings::Settings() {
+  for (int i = 0; i < kKeySlotCount; ++i) keys[i] = keySlots()[i].place;
+}
+
+std::vector<eng::PositionBinding> Settings::positionBindings() const {
+  std::vector<eng::PositionBinding> out;
+  for (int i = 0; i < kKeySlotCount; ++i) out.push_back({keys[i], keySlots()[i].key});
+  return out;
+}
+
+std::string settingsFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zorvane/";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.config/zorvane/";
+  return "";
+}
+
+std::string settingsPath() {
+  const std::string folder = settingsFolder();
+  return folder.empty() ? "" : folder + "settings.ini";
+}
+
+void parseSettings(const std::string& text, Settings& settings,
+                   std::vector<std::string>& problems) {
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = trim(line.substr(0, line.find_first_of("#;")));
+    if (line.empty() || (line.front() == '[' && line.back() == ']')) continue;
+    const size_t eq = line.find('=');
+    std::string why = "not a 'name = value' line";
+    if (eq != std::string::npos &&
+        applyLine(trim(line.substr(0, eq)), trim(line.substr(eq + 1)), settings, why))
+      continue;
+    problems.push_back("line " + std::to_string(number) + ": " + why + "; default kept");
+  }
+}
+
+std::string formatSettings(const Settings& s) {
+  auto flag = [](bool b) { return b ? "true" : "false"; };
+  std::ostringstream out;
+  out << "# Zorvane settings. Each line is \"name = value\"; '#' starts a comment.\n"
+         "# Flags on the command line (--mute, --volume, --fullscreen, --windowed,\n"
+         "# --size, --skip-intro) win over this file for one run.\n\n"
+         "[sound]\n"
+         "# Volumes from 0 to 100; mute silences music and effects.\n"
+      << "music_volume = " << s.musicVolume << "\neffects_volume = " << s.effectsVolume
+      << "\nmute = " << flag(s.mute)
+      << "\n\n[window]\n"
+         "# Desktop fullscreen (F11 or Alt+Enter switch it), and the window's size in\n"
+         "# pixels as WIDTHxHEIGHT; both are kept when you change them in the game.\n"
+      << "fullscreen = " << flag(s.fullscreen) << "\nwindow_size = " << s.windowWidth << "x"
+      << s.windowHeight
+      << "\n\n[start]\n"
+         "# true: straight to the main menu, without the splash screens.\n"
+      << "skip_intro = " << flag(s.skipIntro)
+      << "\n\n[keys]\n"
+         "# The fight keys, by their place on the keyboard: the names are those of a\n"
+         "# US layout (A, Space, Period, Left...), so on any layout the keys stay where\n"
+         "# a US keyboard has them. Player 2's pad is turned a quarter turn on screen.\n";
+  for (int i = 0; i < kKeySlotCount; ++i)
+    out << keySlots()[i].name << " = " << SDL_GetScancodeName(s.keys[i]) << "\n";
+  return out.str();
+}
+
+Settings loadSettings(const std::string& path) {
+  Settings settings;
+  if (path.empty()) return settings;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    saveSettings(path, settings);
+    return settings;
+  }
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    eng::warnLog("settings: %s is not a file; using the defaults", path.c_str());
+    return settings;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> problems;
+  parseSettings(text.str().substr(0, 1 << 16), settings, problems);
+  for (const std::string& p : problems) eng::warnLog("settings: %s: %s", path.c_str(), p.c_str());
+  return settings;
+}
+
+bool saveSettings(const std::string& path, const Settings& settings) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const std::string scratch = path + ".new";
+  std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+  out << formatSettings(settings);
+  out.close();
+  if (!out || std::rename(scratch.c_str(), path.c_str()) != 0) {
+    std::remove(scratch.c_str());
+    eng::warnLog("settings: cannot write %s; settings are not kept", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zorvane

@@ -1,0 +1,164 @@
+// The settings file: written with the defaults and comments on the first run,
+// read back, broken lines reported once with their line number, and the
+// desktop flags laid over it. Every test uses a folder of its own as
+// XDG_CONFIG_HOME, never the real home.
+#include "game/app/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/app/desktop_options.h"
+#include "game/app/run_options.h"
+
+namespace zorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zorvane-settings-XXXXXX";
+    dir = mkdtemp(tmpl);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    saved_ = old ? old : "";
+    hadOld_ = old != nullptr;
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    warnId_ = eng::addWarningObserver([this](std::string_view l) { warnings.emplace_back(l); });
+  }
+  void TearDown() override {
+    eng::removeWarningObserver(warnId_);
+    hadOld_ ? setenv("XDG_CONFIG_HOME", saved_.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(dir);
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::string dir;
+  std::vector<std::string> warnings;
+
+ private:
+  std::string saved_;
+  bool hadOld_ = false;
+  int warnId_ = 0;
+};
+
+TEST_F(SettingsTest, TheFirstRunWritesTheDefaultsWithComments) {
+  const std::string path = settingsPath();
+  EXPECT_EQ(path, dir + "/zorvane/settings.ini");
+  const Settings s = loadSettings(path);
+  ASSERT_TRUE(fs::exists(path));
+  const std::string text = read(path);
+  EXPECT_NE(text.find("# Volumes from 0 to 100"), std::string::npos);
+  for (const char* line :
+       {"music_volume = 80", "effects_volume = 100", "mute = false", "fullscreen = false",
+        "window_size = 1280x720", "skip_intro = false", "player1_left = A", "player1_power = Space",
+        "player2_jump = .", "player2_pad_up = Left"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_EQ(s.musicVolume, 80);
+  EXPECT_TRUE(warnings.empty());
+  std::vector<std::string> problems;
+  Settings again;
+  parseSettings(text, again, problems);
+  EXPECT_TRUE(problems.empty()) << "the written file reads back cleanly: " << problems[0];
+  EXPECT_EQ(formatSettings(again), text);
+}
+
+TEST_F(SettingsTest, ValuesAreReadAndBrokenLinesKeepTheirDefault) {
+  const std::string text =
+      "[sound]\n"
+      "music_volume = 35   # quieter\n"
+      "effects_volume = 140\n"  // line 3: out of range
+      "mute = maybe\n"          // line 4
+      "fullscreen = yes\n"
+      "window_size = 1600x900\n"
+      "this line has no equals\n"  // line 7
+      "skip_intro = true\n"
+      "player1_left = J\n"
+      "player1_right = NoSuchKey\n"  // line 10
+      "colour = blue\n";             // line 11
+  Settings s;
+  std::vector<std::string> problems;
+  parseSettings(text, s, problems);
+  EXPECT_EQ(s.musicVolume, 35);
+  EXPECT_EQ(s.effectsVolume, 100);
+  EXPECT_FALSE(s.mute);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.windowWidth, 1600);
+  EXPECT_EQ(s.windowHeight, 900);
+  EXPECT_TRUE(s.skipIntro);
+  EXPECT_EQ(s.keys[0], SDL_SCANCODE_J);
+  EXPECT_EQ(s.keys[1], SDL_SCANCODE_D) << "a broken key line keeps the default place";
+  ASSERT_EQ(problems.size(), 5u);
+  const char* lines[] = {"line 3:", "line 4:", "line 7:", "line 10:", "line 11:"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(problems[i].rfind(lines[i], 0), 0u) << problems[i];
+
+  // Loaded from a file, each broken line is one warning naming file and line.
+  fs::create_directories(dir + "/zorvane");
+  std::ofstream(settingsPath()) << text;
+  loadSettings(settingsPath());
+  ASSERT_EQ(warnings.size(), 5u);
+  EXPECT_NE(warnings[0].find("settings.ini: line 3: bad value '140'"), std::string::npos)
+      << warnings[0];
+}
+
+TEST_F(SettingsTest, FlagsWinOverTheFileForOneRun) {
+  const char* argv[] = {"zorvane",      "--mute",     "--volume", "30",
+                        "--skip-intro", "--windowed", "--size",   "1600x900"};
+  RunOptions options;
+  std::string message;
+  ASSERT_EQ(parseRunOptions(8, argv, options, message), -1) << message;
+  Settings s;
+  s.fullscreen = true;
+  applyDesktopFlags(options.desktop, s);
+  EXPECT_TRUE(s.mute);
+  EXPECT_EQ(s.musicVolume, 30);
+  EXPECT_EQ(s.effectsVolume, 30);
+  EXPECT_TRUE(s.skipIntro);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_EQ(s.windowWidth, 1600);
+  EXPECT_EQ(s.windowHeight, 900);
+}
+
+TEST(DesktopFlags, BadValuesAreOneShortLineAndVersionNamesTheBuild) {
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    const char* message;  // start of the message
+  };
+  const Case cases[] = {
+      {{"zorvane", "--size", "big"}, 2, "zorvane: --size: give WIDTHxHEIGHT"},
+      {{"zorvane", "--size", "100x100"}, 2, "zorvane: --size: give WIDTHxHEIGHT"},
+      {{"zorvane", "--volume", "101"}, 2, "zorvane: --volume"},
+      {{"zorvane", "--version"}, 0, "zorvane 0."},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    std::string message;
+    EXPECT_EQ(parseRunOptions(int(c.args.size()), c.args.data(), options, message), c.status)
+        << c.args[1];
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+  const char* help[] = {"zorvane", "--help"};
+  RunOptions options;
+  std::string message;
+  EXPECT_EQ(parseRunOptions(2, help, options, message), 0);
+  for (const char* text : {"settings.ini", "XDG_CONFIG_HOME", "ZORVANE_DATA_DIR", "DISPLAY",
+                           "--fullscreen", "--skip-intro"})
+    EXPECT_NE(message.find(text), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace zorvane
