@@ -56,22 +56,50 @@ bool GamepadSet::handle(const SDL_Event& event, InputDispatcher& out) {
       close(event.cdevice.which, out);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      Pad* pad = find(event.cbutton.which);
-      const unsigned index = event.cbutton.button;  // bit of the held mask
-      const auto button = static_cast<SDL_GameControllerButton>(index);
-      const KeyCode key = pad ? keyFor(pad->player, button) : KeyCode::None;
-      if (key == KeyCode::None || index >= 32) return true;
-      const bool pressed = event.type == SDL_CONTROLLERBUTTONDOWN;
-      const unsigned bit = 1u << index;
-      if (pressed == ((pad->held & bit) != 0)) return true;  // no double press or release
-      pad->held ^= bit;
-      out.queueKey(key, pressed);
+    case SDL_CONTROLLERBUTTONUP:
+      if (Pad* pad = find(event.cbutton.which))
+        press(*pad, pad->held, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, out);
       return true;
-    }
+    case SDL_CONTROLLERAXISMOTION:
+      if (Pad* pad = find(event.caxis.which))
+        moveStick(*pad, static_cast<SDL_GameControllerAxis>(event.caxis.axis), event.caxis.value,
+                  out);
+      return true;
     default:
       return false;
   }
+}
+
+// One source (the buttons or the stick) pressing or letting go of a button's
+// key; the key goes down with the first source and up with the last.
+void GamepadSet::press(Pad& pad, unsigned& bits, unsigned index, bool down, InputDispatcher& out) {
+  const KeyCode key = keyFor(pad.player, static_cast<SDL_GameControllerButton>(index));
+  if (key == KeyCode::None || index >= 32) return;
+  const unsigned bit = 1u << index;
+  if (down == ((bits & bit) != 0)) return;  // no double press or release
+  const bool wasDown = ((pad.held | pad.stick) & bit) != 0;
+  bits ^= bit;
+  const bool isDown = ((pad.held | pad.stick) & bit) != 0;
+  if (wasDown != isDown) out.queueKey(key, isDown);
+}
+
+void GamepadSet::moveStick(Pad& pad, SDL_GameControllerAxis axis, int value, InputDispatcher& out) {
+  constexpr int kPush = 16384, kRelease = 10923;  // half and a third of the way
+  unsigned minus, plus;
+  if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+    minus = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+    plus = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+  } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {  // SDL's y grows downwards
+    minus = SDL_CONTROLLER_BUTTON_DPAD_UP;
+    plus = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+  } else {
+    return;
+  }
+  auto held = [&pad](unsigned b) { return (pad.stick & (1u << b)) != 0; };
+  const bool plusDown = value >= kPush || (held(plus) && value > kRelease);
+  const bool minusDown = value <= -kPush || (held(minus) && value < -kRelease);
+  press(pad, pad.stick, plus, plusDown, out);
+  press(pad, pad.stick, minus, minusDown, out);
 }
 
 void GamepadSet::open(int deviceIndex) {
@@ -92,14 +120,15 @@ void GamepadSet::open(int deviceIndex) {
     if (!taken) break;
     ++player;
   }
-  pads_.push_back({c, instance, player, 0});
+  pads_.push_back({c, instance, player, 0, 0});
 }
 
 void GamepadSet::close(SDL_JoystickID instance, InputDispatcher& out) {
   Pad* pad = find(instance);
   if (!pad) return;
   for (const ButtonKeys& b : kButtons)
-    if (pad->held & (1u << b.button)) out.queueKey(keyFor(pad->player, b.button), false);
+    if ((pad->held | pad->stick) & (1u << b.button))
+      out.queueKey(keyFor(pad->player, b.button), false);
   SDL_GameControllerClose(pad->controller);
   pads_.erase(pads_.begin() + (pad - pads_.data()));
 }

@@ -17,6 +17,8 @@
 //   Start       Escape (pause, back)
 //   Back        Ctrl (partner commands)
 //
+// The left stick is a second d-pad: pushed past half way it presses the
+// d-pad's key of that direction, and lets it go below a third of the way.
 // A pad that is unplugged releases the keys it was holding.
 #pragma once
 
@@ -55,8 +57,11 @@ class GamepadSet {
     SDL_GameController* controller;  // owned
     SDL_JoystickID instance;
     int player;
-    unsigned held = 0;  // bit per SDL_GameControllerButton
+    unsigned held = 0;   // bit per SDL_GameControllerButton
+    unsigned stick = 0;  // bit per d-pad button the left stick holds
   };
+  void moveStick(Pad& pad, SDL_GameControllerAxis axis, int value, InputDispatcher& out);
+  void press(Pad& pad, unsigned& bits, unsigned button, bool down, InputDispatcher& out);
   void open(int deviceIndex);
   void close(SDL_JoystickID instance, InputDispatcher& out);
   Pad* find(SDL_JoystickID instance);

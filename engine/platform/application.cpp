@@ -95,13 +95,17 @@ bool AppShell::startSdl() {
   return true;
 }
 
-// Pads SDL does not know yet are described by an optional mapping file in the
-// asset folder (the community database format).
+// Pads SDL does not know yet are described by optional mapping files in the
+// asset folder and the player's own (the community database format); SDL
+// itself adds SDL_GAMECONTROLLERCONFIG.
 void AppShell::loadPadMappings() {
-  const std::string path = getAssetRoot() + "/" + kPadMappingFile;
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec))
-    InputDispatcher::get().gamepads().addMappingsFromFile(path);
+  std::vector<std::string> files{getAssetRoot() + "/" + kPadMappingFile};
+  files.insert(files.end(), options_.padMappingFiles.begin(), options_.padMappingFiles.end());
+  for (const std::string& path : files) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+      InputDispatcher::get().gamepads().addMappingsFromFile(path);
+  }
 }
 
 void AppShell::stopSdl() {

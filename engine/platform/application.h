@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/ui/modal_box.h"
@@ -65,6 +66,9 @@ struct ShellOptions {
   // Told when the player switches the mode or resizes the window (to keep it
   // for the next start); windowPixels is the last windowed size.
   std::function<void(bool fullscreen, Size windowPixels)> onWindowModeChanged = {};
+  // Further game-controller mapping files, read after the asset folder's when
+  // they exist (the player's own, in the settings folder).
+  std::vector<std::string> padMappingFiles = {};
 };
 
 // Drawing-surface bits requested before the window exists (GL back ends).

@@ -236,6 +236,8 @@ int ScenarioRunner::run() {
   eng::ShellOptions shellOptions;
   shellOptions.fullscreen = settings.fullscreen;
   shellOptions.windowPixels = {float(settings.windowWidth), float(settings.windowHeight)};
+  if (!options_.headless && !settingsFolder().empty())
+    shellOptions.padMappingFiles = {settingsFolder() + eng::AppShell::kPadMappingFile};
   shellOptions.onWindowModeChanged = [&windowMode](bool fullscreen, eng::Size pixels) {
     windowMode = {fullscreen, pixels};
   };

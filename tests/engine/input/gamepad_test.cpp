@@ -46,6 +46,30 @@ TEST_F(GamepadTest, PadButtonsPressPlayerOneKeysAndUnpluggingReleasesThem) {
   EXPECT_EQ(input().gamepads().count(), 0u);
 }
 
+TEST_F(GamepadTest, TheLeftStickIsASecondDpadWithSomeSlack) {
+  const int device = attachPad();
+  ASSERT_GE(device, 0) << SDL_GetError();
+  pumpAndStep();
+  SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(j, nullptr);
+  auto stick = [&](SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_JoystickSetVirtualAxis(j, axis, value);
+    SDL_GameControllerUpdate();
+    pumpAndStep();
+  };
+  stick(SDL_CONTROLLER_AXIS_LEFTX, 8000);            // a little: nothing
+  stick(SDL_CONTROLLER_AXIS_LEFTX, 20000);           // past half way: right (D)
+  stick(SDL_CONTROLLER_AXIS_LEFTX, 12000);           // back a little: still held
+  press(j, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);  // the d-pad as well: one key
+  press(j, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  stick(SDL_CONTROLLER_AXIS_LEFTX, 5000);    // below a third: let go
+  stick(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up (W)
+  SDL_JoystickDetachVirtual(device);         // unplugged while held: released
+  pumpAndStep();
+  pumpAndStep();
+  EXPECT_EQ(keys, (std::vector<int>{127, -127, 146, -146}));
+}
+
 TEST(GamepadMapping, EachPlayerGetsTheKeysOfTheirSide) {
   struct Row {
     SDL_GameControllerButton button;

@@ -1,7 +1,10 @@
 // The fight layer's input: touches on the one-player controls, every key
 // code to its handler in both modes, the guards, and key releases.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/input/gamepad.h"
+#include "engine/input/input_dispatcher.h"
 #include "engine/input/key_codes.h"
 #include "engine/media/texture.h"
 #include "fight_fixture.h"
@@ -83,6 +86,37 @@ TEST_F(FightInput, AAndDStartAStepAtOnce) {
   layer->onKeyReleased(letter('D'));
   runSeconds(0.5);
   EXPECT_GT(p1->getPositionX(), x0);
+}
+
+// A pad as a player holds it: a virtual controller's d-pad, through SDL's
+// events and the input dispatcher, walks player 1.
+TEST_F(FightInput, APadWalksPlayerOne) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  startOne();
+  const int device = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  auto pump = [] {
+    SDL_GameControllerUpdate();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) eng::InputDispatcher::get().queueSdlEvent(e);
+    eng::Director::get().step();
+  };
+  pump();  // the pad arrives
+  SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(pad, nullptr);
+  const float x0 = p1->getPositionX();
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+  pump();
+  EXPECT_TRUE(rightEndless);
+  runSeconds(0.5);
+  EXPECT_GT(p1->getPositionX(), x0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
+  pump();
+  EXPECT_FALSE(rightEndless);
+  eng::InputDispatcher::get().gamepads().closeAll();
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 TEST_F(FightInput, ActionKeysPressTheirButtonAndCallTheDisplay) {
