@@ -94,6 +94,15 @@ void controlColumn(cairo_t* cr, double x, double y, double w, const std::string&
 
 // The help screen: the keyboard controls of both players, the general keys
 // and the touch buttons of a one-player fight.
+// Game controllers, one line under the keys: the first pad plays player 1,
+// the second player 2, each pressing that player's keys.
+void padLayout(cairo_t* cr, int w, double y) {
+  drawText(cr,
+           "PADS: d-pad or left stick move  -  A punch  -  B kick  -  X power  -  Y jump  -  "
+           "START pause  -  BACK orders",
+           w / 2.0, y, outlined(27, hex(0x80d0ff), w * 0.94));
+}
+
 void helpContent(cairo_t* cr, int w) {
   drawText(cr, "HOW TO PLAY", w / 2.0, 70, outlined(72, hex(0xffd040)));
   controlColumn(cr, 40, 130, 470, "PLAYER 1",
@@ -126,6 +135,7 @@ void helpContent(cairo_t* cr, int w) {
   }
   drawText(cr, "Fill the blue bar with hits, then unleash your power!", w / 2.0, 800,
            outlined(34, hex(0xffd040)));
+  padLayout(cr, w, 852);
 }
 
 // The page as laid out for 1540 x 870, shrunk into the middle band a tall
