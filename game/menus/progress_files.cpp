@@ -96,7 +96,8 @@ int openRegular(const std::string& path, int flags) {
   return fd;
 }
 
-// Writes `text` to `path` and closes it; false when any step fails.
+// Writes `text` to `path`, flushes it to the disk and closes it; false when
+// any step fails.
 bool writeWhole(const std::string& path, std::string_view text) {
   const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
@@ -108,9 +109,28 @@ bool writeWhole(const std::string& path, std::string_view text) {
     done += static_cast<size_t>(n);
   }
   const int writeError = errno;
+  // On the disk before it replaces the old file: a rename that reaches the
+  // disk ahead of the data would leave an empty file after a power cut.
+  const bool synced = done == text.size() && ::fsync(fd) == 0;
+  const int syncError = errno;
   const bool closed = ::close(fd) == 0;
-  if (done != text.size()) errno = writeError;
-  return done == text.size() && closed;
+  if (done != text.size())
+    errno = writeError;
+  else if (!synced)
+    errno = syncError;
+  return synced && closed;
+}
+
+// Flushes the folder holding `path`, so the rename that replaced the file is
+// on the disk too. Best effort: a folder that cannot be opened or flushed
+// still holds the new file.
+void syncFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 // Reads at most `size` bytes from the start of `fd`.
@@ -152,6 +172,7 @@ int saveFile(const char* path, const char* text) {
     const std::string target = path;
     const std::string scratch = target + ".new";
     saved = writeWhole(scratch, content) && std::rename(scratch.c_str(), target.c_str()) == 0;
+    if (saved) syncFolderOf(target);
     if (!saved) {
       const std::string why = std::string("cannot be written (") +
                               (errno == EINVAL ? "not a regular file" : std::strerror(errno)) +

@@ -32,8 +32,9 @@ inline constexpr std::size_t kMaxTextLength = 199;
 inline constexpr std::size_t kMaxReadLength = 64;
 
 // Rewrites `path` whole with `text` (null writes an empty file). The text
-// goes to a scratch file beside it that then replaces the old one, so a
-// failed write never leaves a cut-off number behind. 1 on success, 0 when
+// goes to a scratch file beside it, flushed to the disk, that then replaces
+// the old one, so neither a failed write, a killed process nor a power cut
+// leaves anything but the old or the new number behind. 1 on success, 0 when
 // nothing could be written.
 int saveFile(const char* path, const char* text);
 // The integer the file starts with (leading white space and a sign allowed,
