@@ -221,6 +221,10 @@ bool AppShell::setFullscreen(bool on) {
     return false;
   }
   fullscreen_ = on;
+  // Back in a window: the size it had before, whatever the driver restores.
+  if (!on)
+    SDL_SetWindowSize(window_, static_cast<int>(windowedPixels_.width),
+                      static_cast<int>(windowedPixels_.height));
   noteWindowMode();
   return true;
 }
@@ -236,6 +240,19 @@ bool AppShell::setWindowIcon(const std::string& assetPath) {
   SDL_SetWindowIcon(window_, icon);
   SDL_FreeSurface(icon);
   return true;
+}
+
+// A size the player gave the window; sizes of a fullscreen or maximised
+// window, and stale ones from a switch of mode, are not kept.
+void AppShell::noteWindowSize(int width, int height) {
+  if (!window_ || fullscreen_) return;
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w != width || h != height) return;
+  if (windowedPixels_.width == float(width) && windowedPixels_.height == float(height)) return;
+  windowedPixels_ = {float(width), float(height)};
+  noteWindowMode();
 }
 
 void AppShell::noteWindowMode() {
@@ -307,11 +324,7 @@ void AppShell::handleSdlEvent(const SDL_Event& e) {
           InputDispatcher::get().releaseAllKeys();
           return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (window_ && !fullscreen_ &&
-              !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
-            windowedPixels_ = {float(e.window.data1), float(e.window.data2)};
-            noteWindowMode();
-          }
+          noteWindowSize(e.window.data1, e.window.data2);
           return;
         default:
           return;

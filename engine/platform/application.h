@@ -136,6 +136,7 @@ class AppShell {
   void closeWindow();
   bool handleWindowKey(const SDL_Event& event);
   void noteWindowMode();
+  void noteWindowSize(int width, int height);
   // The process is ending from inside run() (exit hook): the order above,
   // without a word to the display.
   void abandonOnExit();

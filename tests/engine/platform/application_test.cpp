@@ -187,6 +187,46 @@ TEST_F(ShellTest, WindowedLoopOpensTheWindowAndEndsWhenItIsClosed) {
   EXPECT_TRUE(Director::get().isEndRequested());
 }
 
+TEST_F(ShellTest, F11AndAltEnterSwitchFullscreenAndNeverReachTheGame) {
+  TestApp app;
+  std::vector<int> heard;
+  std::vector<std::pair<bool, float>> modes;
+  auto key = [](SDL_Keycode sym, Uint16 mod) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = sym;
+      e.key.keysym.mod = mod;
+      SDL_PushEvent(&e);
+    }
+  };
+  app.launched = [&](AppShell&) {
+    InputDispatcher::get().addKeyListener(app.scene.get(),
+                                          {[&](KeyCode k) { heard.push_back(int(k)); }, {}});
+  };
+  int iteration = 0;
+  bool fullscreenAfterF11 = false;
+  AppShell* running = nullptr;
+  auto script = [&] {
+    if (iteration == 2) key(SDLK_F11, KMOD_NONE);
+    if (iteration == 4) fullscreenAfterF11 = running->isFullscreen();
+    if (iteration == 5) key(SDLK_RETURN, KMOD_LALT);
+    if (iteration == 7) key(SDLK_RETURN, KMOD_NONE);  // a plain Enter is the game's
+    if (iteration == 9) push(SDL_QUIT);
+    ++iteration;
+  };
+  AppShell shell(
+      {.beforeStep = script,
+       .windowPixels = {640, 360},
+       .onWindowModeChanged = [&](bool on, Size pixels) { modes.emplace_back(on, pixels.width); }});
+  running = &shell;
+  EXPECT_EQ(shell.run(app), 0);
+  EXPECT_TRUE(fullscreenAfterF11);
+  EXPECT_FALSE(shell.isFullscreen()) << "Alt+Enter switched it back";
+  EXPECT_EQ(modes, (std::vector<std::pair<bool, float>>{{true, 640}, {false, 640}}));
+  EXPECT_EQ(heard, std::vector<int>{int(KeyCode::Enter)});
+}
+
 // Saves the display variables and sets them for one test.
 class DisplayEnvironment {
  public:
