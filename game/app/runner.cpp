@@ -219,7 +219,7 @@ Settings ScenarioRunner::loadPlayerSettings() {
 void ScenarioRunner::keepWindowMode(Settings& settings, bool fullscreen, eng::Size pixels) {
   const std::string path = settingsPath();
   if (options_.headless || path.empty()) return;
-  Settings onFile = loadSettings(path);  // as the file has it, flags left out
+  Settings onFile = loadSettings(path, true);  // as the file has it, flags left out
   onFile.fullscreen = fullscreen;
   onFile.windowWidth = static_cast<int>(pixels.width);
   onFile.windowHeight = static_cast<int>(pixels.height);

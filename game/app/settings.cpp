@@ -166,7 +166,7 @@ std::string formatSettings(const Settings& s) {
   return out.str();
 }
 
-Settings loadSettings(const std::string& path) {
+Settings loadSettings(const std::string& path, bool quiet) {
   Settings settings;
   if (path.empty()) return settings;
   std::error_code ec;
@@ -183,7 +183,8 @@ Settings loadSettings(const std::string& path) {
   text << in.rdbuf();
   std::vector<std::string> problems;
   parseSettings(text.str().substr(0, 1 << 16), settings, problems);
-  for (const std::string& p : problems) eng::warnLog("settings: %s: %s", path.c_str(), p.c_str());
+  if (!quiet)
+    for (const std::string& p : problems) eng::warnLog("settings: %s: %s", path.c_str(), p.c_str());
   return settings;
 }
 

@@ -53,8 +53,9 @@ void parseSettings(const std::string& text, Settings& settings, std::vector<std:
 std::string formatSettings(const Settings& settings);
 
 // Loads the file at `path`, writing the defaults there first when it is
-// missing. Broken lines are reported as warnings naming the file and line.
-Settings loadSettings(const std::string& path);
+// missing. Broken lines are reported as warnings naming the file and line,
+// unless `quiet` (a second read in the same run).
+Settings loadSettings(const std::string& path, bool quiet = false);
 // Rewrites the file whole; false with a warning when it cannot.
 bool saveSettings(const std::string& path, const Settings& settings);
 
