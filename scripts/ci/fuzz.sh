@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_JOBS:-2}
-targets=(frame_list particles bmfont input_script progress_file replay)
+targets=(frame_list particles bmfont input_script progress_file replay settings)
 assets=build/ci/bin/assets
 [[ -d $assets ]] || { echo "fuzz: no asset pack at $assets; build the ci preset first" >&2; exit 1; }
 
@@ -48,6 +48,14 @@ build/ci/bin/zorvane --headless --quiet --fight --seconds 4 --input tests/golden
   --data-dir "$recorded" >/dev/null
 cp "$recorded"/replays/*.zrp "$work/replay/"
 rm -rf "$recorded"
+# The settings file the game writes on its first run, with every default.
+configured=$(mktemp -d)
+# (a run that asks for a window and finds no display; only those read the file)
+XDG_CONFIG_HOME=$configured SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY= \
+  build/ci/bin/zorvane --quiet --seconds 0.1 >/dev/null 2>&1 || true
+cp "$configured"/zorvane/settings.ini "$work/settings/" 2>/dev/null ||
+  printf 'music_volume = 80\nfullscreen = no\n' >"$work/settings/small.ini"
+rm -rf "$configured"
 
 # Fuzzes target $1 for $2 seconds; its inputs go through a scratch folder of
 # its own, in memory where /dev/shm is writable.
