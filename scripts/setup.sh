@@ -14,6 +14,7 @@ packages=(
   openjdk-17-jdk-headless
   xvfb xdotool
   clang libclang-rt-14-dev
+  emscripten vorbis-tools dpkg-dev chromium nodejs python3
 )
 
 missing=()

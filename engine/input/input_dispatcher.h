@@ -139,6 +139,7 @@ class InputDispatcher : public EventPump {
   void beginGrab(InputGrab* grab);
   void endGrab();
   bool isGrabbed() const { return grab_ != nullptr; }
+  InputGrab* getGrab() const { return grab_; }
 
   GamepadSet& gamepads() { return *gamepads_; }
   // Forgets every listener, queued event and touch (tests; shutdown).

@@ -11,6 +11,7 @@
 #include "engine/media/asset_path.h"
 #include "engine/media/image.h"
 #include "engine/media/sprite_frame.h"
+#include "engine/platform/host.h"
 
 namespace eng {
 
@@ -80,9 +81,7 @@ Ref<Texture> TextureCache::addImage(std::string_view pathView) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
   if (auto it = inFlight_.find(path); it != inFlight_.end()) {
     std::shared_ptr<Job> job = it->second;
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return job->done; });
-    lock.unlock();
+    awaitJob(job);
     return finish(path, job.get());
   }
   if (!isSafeAssetPath(path)) {
@@ -136,7 +135,7 @@ void TextureCache::prefetch(std::string_view pathView) {
 }
 
 void TextureCache::startWorker() {
-  if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+  if (hostHasThreads() && !worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
 }
 
 void TextureCache::workerLoop() {
@@ -154,19 +153,36 @@ void TextureCache::workerLoop() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    ImageData image;
-    std::string error;
-    bool ok = false;
-    decodeFile(job->fullPath, image, error, ok);
-    {
-      std::lock_guard lock(mutex_);
-      job->image = std::move(image);
-      job->error = std::move(error);
-      job->ok = ok;
-      job->done = true;
-    }
-    done_.notify_all();
+    runJob(*job);
   }
+}
+
+void TextureCache::runJob(Job& job) {
+  ImageData image;
+  std::string error;
+  bool ok = false;
+  decodeFile(job.fullPath, image, error, ok);
+  {
+    std::lock_guard lock(mutex_);
+    job.image = std::move(image);
+    job.error = std::move(error);
+    job.ok = ok;
+    job.done = true;
+  }
+  done_.notify_all();
+}
+
+// With a worker, waits for it; a host without threads (a browser build)
+// decodes the job here instead, on the main thread.
+void TextureCache::awaitJob(const std::shared_ptr<Job>& job) {
+  if (hostHasThreads()) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return job->done; });
+    return;
+  }
+  if (job->done) return;
+  std::erase(jobs_, job);
+  runJob(*job);
 }
 
 bool TextureCache::isReady(const Request& r) const {
@@ -176,6 +192,11 @@ bool TextureCache::isReady(const Request& r) const {
 }
 
 void TextureCache::waitForWorker() {
+  if (!hostHasThreads()) {
+    for (const Request& r : requests_)
+      if (r.job) awaitJob(r.job);
+    return;
+  }
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] {
     for (const Request& r : requests_)
@@ -184,15 +205,13 @@ void TextureCache::waitForWorker() {
   });
 }
 
+// Deterministic mode, and every host without threads, completes one request
+// per step.
 void TextureCache::deliver() {
   if (delivering_ || requests_.empty()) return;
   delivering_ = true;
-  if (deterministic_) {
-    if (requests_.front().job) {
-      std::shared_ptr<Job> job = requests_.front().job;
-      std::unique_lock lock(mutex_);
-      done_.wait(lock, [&] { return job->done; });
-    }
+  if (deterministic_ || !hostHasThreads()) {
+    if (requests_.front().job) awaitJob(requests_.front().job);
     Request r = std::move(requests_.front());
     requests_.pop_front();
     complete(std::move(r));

@@ -9,7 +9,9 @@
 //
 // Deterministic mode (the default when headless) delivers one completion per
 // step, waiting for the worker when it is behind, so a scripted run reaches
-// the same scene on the same step whatever the machine's speed.
+// the same scene on the same step whatever the machine's speed. A host
+// without threads (a browser build) has no worker: the main thread decodes
+// each request when it is due, one per step, as in deterministic mode.
 //
 // A missing or undecodable picture becomes the placeholder checker with one
 // warning per path; callers always get a texture.
@@ -73,6 +75,8 @@ class TextureCache {
   TextureCache();
   void startWorker();
   void workerLoop();
+  void runJob(Job& job);
+  void awaitJob(const std::shared_ptr<Job>& job);
   void deliver();
   bool isReady(const Request& r) const;
   void complete(Request request);

@@ -18,7 +18,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "engine/media/sdl_renderer.h"
-#include "engine/platform/display_probe.h"
+#include "engine/platform/host.h"
 
 namespace eng {
 
@@ -39,23 +39,6 @@ const char* environment(const char* name) {
   return v && *v ? v : nullptr;
 }
 
-// A desktop session names its display in the environment; SDL would otherwise
-// pick a driver that draws nowhere (an off-screen or console one) and the run
-// would never end. An explicit SDL_VIDEODRIVER is left to SDL. An X display
-// only (no Wayland one) must answer first, and then SDL is held to the X11
-// driver, so a display that is gone means a headless run, found out quickly.
-std::string whyNoDesktopDisplay() {
-  if (environment("SDL_VIDEODRIVER")) return "";
-  const char* x = environment("DISPLAY");
-  if (environment("WAYLAND_DISPLAY")) return "";
-  if (!x) return "DISPLAY and WAYLAND_DISPLAY unset";
-  std::string why;
-  if (!probeDisplay(x, AppShell::kDisplayProbeSeconds, why))
-    return "cannot reach DISPLAY '" + std::string(x) + "': " + why;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  return "";
-}
-
 // Drivers that open windows nobody sees.
 bool drawsNowhere(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
@@ -66,7 +49,7 @@ bool drawsNowhere(const char* driver) {
 
 bool AppShell::startSdl() {
   if (!headless_)
-    if (const std::string why = whyNoDesktopDisplay(); !why.empty())
+    if (const std::string why = whyHostHasNoDisplay(kDisplayProbeSeconds); !why.empty())
       fallBackToHeadless(why.c_str());
   if (!headless_) {
     const Uint32 video = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
@@ -341,29 +324,31 @@ void AppShell::pumpSdlEvents() {
 
 // --- loops ---------------------------------------------------------------------------
 
+// The host drives the frames (a loop here, the page's animation frames in a
+// browser); each frame turns the real time since the last one into fixed steps.
 void AppShell::runWindowed() {
+  clock_ = FixedStepClock(Director::get().getAnimationInterval());
+  lastCounter_ = SDL_GetPerformanceCounter();
+  runHostFrameLoop([this] { return windowedFrame(); });
+}
+
+FrameOutcome AppShell::windowedFrame() {
   Director& director = Director::get();
-  FixedStepClock clock(director.getAnimationInterval());
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  while (!quit_ && !director.isEndRequested()) {
-    pumpSdlEvents();
-    if (clock.getStep() != director.getAnimationInterval())
-      clock = FixedStepClock(director.getAnimationInterval());
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double elapsed = static_cast<double>(now - last) / frequency;
-    last = now;
-    if (!director.isAnimating()) {
-      SDL_WaitEventTimeout(nullptr, 100);  // asleep until something happens
-      continue;
-    }
-    const int steps = clock.advance(elapsed);
-    for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
-      if (options_.beforeStep) options_.beforeStep();
-      director.step();
-    }
-    if (steps == 0) SDL_Delay(1);
+  if (quit_ || director.isEndRequested()) return FrameOutcome::Finished;
+  pumpSdlEvents();
+  if (clock_.getStep() != director.getAnimationInterval())
+    clock_ = FixedStepClock(director.getAnimationInterval());
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double elapsed =
+      static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+  if (!director.isAnimating()) return FrameOutcome::Asleep;
+  const int steps = clock_.advance(elapsed);
+  for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
+    if (options_.beforeStep) options_.beforeStep();
+    director.step();
   }
+  return steps == 0 ? FrameOutcome::Early : FrameOutcome::Stepped;
 }
 
 void AppShell::runHeadless() {

@@ -4,10 +4,13 @@
 //
 // Windowed: an SDL window drawn by SdlRenderer; SDL events go to the input
 // dispatcher and real time is turned into fixed director steps
-// (FixedStepClock). Headless: no window and no audio device; the director
-// steps as fast as it can for the given simulated time. Asked for a window
-// where there is no display, or an X display that does not answer within
-// kDisplayProbeSeconds, the shell says so in one line and runs headless.
+// (FixedStepClock) on the frames the host drives (host.h: a loop on a
+// desktop; the page's animation frames in a browser, where run() never
+// returns and the shell must live on the heap). Headless: no window and no
+// audio device; the director steps as fast as it can for the given simulated
+// time. Asked for a window where there is no display, or an X display that
+// does not answer within kDisplayProbeSeconds, the shell says so in one line
+// and runs headless.
 //
 // Shutdown runs in one order: the scene ends (its nodes let go of their
 // listeners), then the input dispatcher forgets the rest, then the window and
@@ -23,13 +26,16 @@
 // application's business; while stopped, no steps run.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/director.h"  // FixedStepClock
 #include "engine/core/geometry.h"
+#include "engine/platform/host.h"
 #include "engine/ui/modal_box.h"
 #include "engine/ui/notice.h"
 
@@ -131,6 +137,7 @@ class AppShell {
   void stopSdl();
   void pumpSdlEvents();
   void runWindowed();
+  FrameOutcome windowedFrame();
   void runHeadless();
   void fallBackToHeadless(const char* why);
   void closeWindow();
@@ -156,7 +163,9 @@ class AppShell {
   bool background_ = false;
   bool quit_ = false;
   bool fullscreen_ = false;
-  Size windowedPixels_;  // the last size of the window while not fullscreen
+  Size windowedPixels_;       // the last size of the window while not fullscreen
+  FixedStepClock clock_;      // windowed: real time into fixed steps
+  uint64_t lastCounter_ = 0;  // windowed: SDL performance counter at the last frame
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/host.h"
 
 namespace eng {
 
@@ -63,6 +64,8 @@ std::string normalise(const std::string& raw) {
 
 std::string chooseWritablePath(const std::string& override) {
   if (!override.empty()) return normalise(override);
+  // A host with storage of its own (a browser page's persistent folder).
+  if (std::string host = hostWritableFolder(); !host.empty()) return normalise(host);
   if (std::string env = envValue("ZORVANE_DATA_DIR"); !env.empty()) return normalise(env);
   if (std::string xdg = envValue("XDG_DATA_HOME"); !xdg.empty() && xdg[0] == '/')
     return normalise(xdg + "/zorvane");

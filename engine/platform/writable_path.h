@@ -2,7 +2,8 @@
 // as an absolute path that always ends in '/'.
 //
 // Chosen in this order: the path given to setWritablePath (the runner's
-// --data-dir), the ZORVANE_DATA_DIR environment variable, $XDG_DATA_HOME/zorvane/
+// --data-dir), the host's own folder (a browser page's persistent storage,
+// host.h), the ZORVANE_DATA_DIR environment variable, $XDG_DATA_HOME/zorvane/
 // and ~/.local/share/zorvane/. Empty values are skipped; XDG_DATA_HOME and
 // HOME count only when absolute (as the XDG rules say); a leading "~/" is
 // the home folder; a relative override is taken from the current folder at

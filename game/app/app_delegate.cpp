@@ -56,7 +56,7 @@ void AppDelegate::onLaunched(eng::AppShell& shell) {
   if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
   if (shell.hasWindow()) {
     shell.setWindowIcon("icons/zorvane-64.png");
-    desktopServices().useDesktopSession();
+    desktopServices().useSessionServices();
   }
   auto& director = eng::Director::get();
   director.setAnimationInterval(1.0 / 60.0);

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
+#include "engine/core/number_text.h"
 #include "game/app/game_state.h"
 
 namespace zorvane {
@@ -78,17 +80,26 @@ const std::array kGlobals = {
 };
 #undef ZORVANE_GLOBAL
 
+// Floats through the engine's decimal text, the same on every C++ library.
 template <class T>
 std::string numberText(T value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : "0";
+  if constexpr (std::is_floating_point_v<T>) {
+    return eng::formatDecimal(value);
+  } else {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : "0";
+  }
 }
 
 template <class T>
 bool readNumber(std::string_view text, T& out) {
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && ptr == text.data() + text.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    return eng::parseDecimal(text, out);
+  } else {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+  }
 }
 
 std::string teamText(const TeamList& team) {

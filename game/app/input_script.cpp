@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/number_text.h"
+
 namespace zorvane {
 namespace {
 
@@ -23,11 +25,19 @@ std::vector<std::string_view> splitWords(std::string_view line) {
   return words;
 }
 
-template <class T>
-bool parseNumber(std::string_view word, T& out) {
+bool parseNumber(std::string_view word, int& out) {
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+// Times and positions: the engine's own decimal reader, since the floating
+// point std::from_chars is missing from some C++ libraries.
+bool parseNumber(std::string_view word, double& out) {
+  return eng::parseDecimal(word, out);
+}
+bool parseNumber(std::string_view word, float& out) {
+  return eng::parseDecimal(word, out);
 }
 
 // Fills `event` from the words after the time; returns an error message or "".

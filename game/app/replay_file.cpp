@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/core/number_text.h"
+
 namespace zorvane {
 namespace {
 
@@ -38,12 +40,12 @@ Words splitWords(std::string_view line) {
 template <class T>
 bool parseNumber(std::string_view word, T& out, int base = 10) {
   const char* end = word.data() + word.size();
-  std::from_chars_result r;
-  if constexpr (std::is_integral_v<T>)
-    r = std::from_chars(word.data(), end, out, base);
-  else
-    r = std::from_chars(word.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end;
+  if constexpr (std::is_integral_v<T>) {
+    const std::from_chars_result r = std::from_chars(word.data(), end, out, base);
+    return r.ec == std::errc() && r.ptr == end;
+  } else {
+    return eng::parseDecimal(word, out);  // the same on every C++ library
+  }
 }
 
 bool parseStep(std::string_view word, uint64_t& step) {
@@ -290,9 +292,13 @@ void appendHex(std::string& out, uint64_t value) {
 
 template <class T>
 void appendNumber(std::string& out, T value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  out.append(text, ec == std::errc() ? end : text);
+  if constexpr (std::is_integral_v<T>) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    out.append(text, ec == std::errc() ? end : text);
+  } else {
+    out += eng::formatDecimal(value);
+  }
 }
 
 const char* kindWords(ReplayEvent::Kind kind) {

@@ -43,9 +43,12 @@ int exitStatus = 0;  // set by requestExit; the run's status when it ends
 // Half a step: times in scripts and --at are matched to the nearest step.
 constexpr double kTimeSlack = 0.5 / 60.0;
 
+// Lives on the heap with the shell and the application it starts: in a
+// browser the shell's loop unwinds the stack and runs on from the page's
+// animation frames, so nothing it reaches may be on the stack.
 class ScenarioRunner {
  public:
-  explicit ScenarioRunner(const RunOptions& options) : options_(options) {}
+  explicit ScenarioRunner(RunOptions options) : options_(std::move(options)) {}
   ~ScenarioRunner();
   int run();
 
@@ -58,7 +61,11 @@ class ScenarioRunner {
   Settings loadPlayerSettings();
   void keepWindowMode(Settings& settings, bool fullscreen, eng::Size pixels);
 
-  const RunOptions& options_;
+  const RunOptions options_;
+  RunOptions effective_;  // the options with the player's settings applied
+  std::optional<std::pair<bool, eng::Size>> windowMode_;  // the last one the player chose
+  std::unique_ptr<AppDelegate> app_;  // outlives the shell, which may still call it
+  std::unique_ptr<eng::AppShell> shell_;
   EventLog events_;
   std::vector<ScriptEvent> script_;
   size_t nextEvent_ = 0;
@@ -230,16 +237,15 @@ void ScenarioRunner::keepWindowMode(Settings& settings, bool fullscreen, eng::Si
 int ScenarioRunner::run() {
   if (!begin()) return 2;
   Settings settings = loadPlayerSettings();
-  RunOptions effective = options_;
-  effective.desktop.skipIntro = settings.skipIntro;
-  std::optional<std::pair<bool, eng::Size>> windowMode;  // the last one the player chose
+  effective_ = options_;
+  effective_.desktop.skipIntro = settings.skipIntro;
   eng::ShellOptions shellOptions;
   shellOptions.fullscreen = settings.fullscreen;
   shellOptions.windowPixels = {float(settings.windowWidth), float(settings.windowHeight)};
   if (!options_.headless && !settingsFolder().empty())
     shellOptions.padMappingFiles = {settingsFolder() + eng::AppShell::kPadMappingFile};
-  shellOptions.onWindowModeChanged = [&windowMode](bool fullscreen, eng::Size pixels) {
-    windowMode = {fullscreen, pixels};
+  shellOptions.onWindowModeChanged = [this](bool fullscreen, eng::Size pixels) {
+    windowMode_ = {fullscreen, pixels};
   };
   shellOptions.headless = options_.headless;
   // A replay ends at its closing step.
@@ -261,14 +267,14 @@ int ScenarioRunner::run() {
     if (!options_.headless && options_.seconds && director.getTime() >= *options_.seconds - 1e-9)
       director.end();
   };
-  eng::AppShell shell(shellOptions);
-  AppDelegate app(effective);
+  shell_ = std::make_unique<eng::AppShell>(shellOptions);
+  app_ = std::make_unique<AppDelegate>(effective_);
   setActiveReplay(replay_.get());
-  const int shellStatus = shell.run(app);
+  const int shellStatus = shell_->run(*app_);
   setActiveReplay(nullptr);
   if (bot_) bot_->finish();
   if (recorder_) recorder_->finish();
-  if (windowMode) keepWindowMode(settings, windowMode->first, windowMode->second);
+  if (windowMode_) keepWindowMode(settings, windowMode_->first, windowMode_->second);
   takeDueScreenshots();
   const bool dumped = writeDump();
   if (options_.printHash) {
@@ -315,8 +321,9 @@ int runGame(const RunOptions& given) {
   applyRunSettings(options);
   // Headless loads finish on fixed steps, so a scripted run is the same every time.
   eng::TextureCache::get().setDeterministicAsync(options.headless);
-  ScenarioRunner runner(options);
-  const int status = runner.run();
+  // Released at the end of a run; a browser page's run never returns here.
+  auto runner = std::make_unique<ScenarioRunner>(options);
+  const int status = runner->run();
   if (!scratch.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);

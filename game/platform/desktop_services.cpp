@@ -1,8 +1,6 @@
 // desktop_services.cpp: the desktop edition's answers to the bridge calls.
 #include "game/platform/desktop_services.h"
 
-#include <SDL2/SDL_clipboard.h>
-#include <SDL2/SDL_misc.h>
 #include <string_view>
 
 #include <utility>
@@ -49,7 +47,7 @@ JavaCallResult DesktopServices::callStaticIntMethod(const char* method, const ch
   if (m == "rateNow") return returned(openPage(addresses_.rate, "Rating"));
   if (m == "fundNow") return returned(openPage(addresses_.fund, "Funding"));
   if (m == "openListingsURL") return returned(openPage(addresses_.otherProduct, "The other game"));
-  if (m == "share") return returned(copyToClipboard(text));
+  if (m == "share") return returned(share(text));
   if (m == "displayInterAds" || m == "showAd" || m == "hideAd") return returned(1);
   return {JavaCallOutcome::MethodMissing, 0};
 }
@@ -97,6 +95,12 @@ void DesktopServices::openPendingPage() {
   if (opener_ && !opener_(url)) eng::showNotice("Cannot open " + url);
 }
 
+// A share sheet, where the session has one, says the rest itself.
+int DesktopServices::share(const std::string& text) {
+  if (shareSheet_ && shareSheet_(text)) return 1;
+  return copyToClipboard(text);
+}
+
 int DesktopServices::copyToClipboard(const std::string& text) {
   if (!clipboard_ || !clipboard_(text)) {
     eng::showNotice("Nothing copied: no clipboard in this run");
@@ -104,11 +108,6 @@ int DesktopServices::copyToClipboard(const std::string& text) {
   }
   eng::showNotice("Progress copied to the clipboard");
   return 1;
-}
-
-void DesktopServices::useDesktopSession() {
-  setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-  setClipboard([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
 }
 
 DesktopServices& desktopServices() {

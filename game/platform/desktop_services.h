@@ -7,7 +7,8 @@
 //   openURL (menu video),   the configured web page opens in the browser;
 //   rateNow, fundNow,       with no address configured a notice says the
 //   openListingsURL         service is not part of this edition
-//   share                   the text goes to the clipboard, with a notice
+//   share                   the session's share sheet where it has one (the
+//                           browser edition), else the clipboard, with a notice
 //   displayAd, showAd,      nothing is shown; they succeed silently
 //   hideAd
 //
@@ -51,13 +52,18 @@ class DesktopServices final : public PlatformBackend {
   // How pages open and text is copied; empty: not available in this run.
   void setOpener(Opener opener) { opener_ = std::move(opener); }
   void setClipboard(Clipboard clipboard) { clipboard_ = std::move(clipboard); }
-  // Pages open in the desktop's browser, text goes to its clipboard (SDL).
-  void useDesktopSession();
+  // Hands the text to a share sheet; false: none here, the clipboard is used.
+  void setShareSheet(Clipboard sheet) { shareSheet_ = std::move(sheet); }
+  // The host's session: on a desktop pages open in its browser and text
+  // goes to its clipboard (SDL); in a browser page pages open in a new tab
+  // and text goes to the Web Share sheet or the page's clipboard.
+  void useSessionServices();
 
  private:
   int rewardedSave();
   int checkVideo();
   int openPage(const std::string& url, const char* what);
+  int share(const std::string& text);
   int copyToClipboard(const std::string& text);
   void openPendingPage();
   DailySaveAllowance& allowance();
@@ -67,6 +73,7 @@ class DesktopServices final : public PlatformBackend {
   std::unique_ptr<DailySaveAllowance> allowance_;  // for the current writable folder
   Opener opener_;
   Clipboard clipboard_;
+  Clipboard shareSheet_;
   bool saveGranted_ = false;  // checkVideo answers 1 once
   std::string pendingPage_;   // opens at the start of the next step
   int pageHook_ = 0;          // the director step hook waiting to open it

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The browser edition's checks, after the native suite (whose build folder,
+# build/ci by default, gives the asset pack and the native program):
+#   1. the page and the node build come out of scripts/web.sh --build, and
+#      every C++ source of engine/ and game/ compiles with em++;
+#   2. a scripted fight under node gives the same events, dump (floats within
+#      1e-3, differing fields named) and progress files as the native build;
+#   3. headless Chromium plays the page by touch: menu, fighter, difficulty,
+#      stage 1, walk right, punch, the progress file kept across a reload, no
+#      uncaught error; screenshots and timings go to build/web/ci/.
+# The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+native=${ZORVANE_NATIVE_BUILD:-build/ci}
+export ZORVANE_NATIVE_BUILD=$native NODE_PATH=/usr/share/nodejs
+
+start=$SECONDS
+bash scripts/web.sh --build
+echo "web: page built in $((SECONDS - start)) s"
+
+# 1. Every engine and game source inside this toolchain's library.
+cmake --build build/web-cmake -j "${WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}" --target zorvane_web_rest
+python3 - <<'EOF'
+import json, os, sys
+built = {os.path.relpath(e["file"]) for e in json.load(open("build/web-cmake/compile_commands.json"))}
+sources = {os.path.join(d, f) for top in ("engine", "game") for d, _, fs in os.walk(top)
+           for f in fs if f.endswith(".cpp")}
+missing = sorted(sources - built)
+if missing:
+    sys.exit("web: not compiled with em++: " + ", ".join(missing))
+print(f"web: all {len(sources)} engine and game sources compile with em++")
+EOF
+
+# 2. Native and WebAssembly agree on a scripted fight.
+python3 scripts/ci/web/compare_native.py "$native/bin/zorvane" build/web-cmake/bin/zorvane_node.js \
+  "$native/bin/assets" scripts/ci/web/fight_script.txt build/web/ci/compare
+
+# 3. The page in headless Chromium, driven by a pinned puppeteer-core.
+tester=build/web-test
+mkdir -p "$tester"
+cp scripts/ci/web/package.json scripts/ci/web/package-lock.json scripts/ci/web/browser_test.mjs "$tester/"
+if ! cmp -s scripts/ci/web/package-lock.json "$tester/installed.lock"; then
+  (cd "$tester" && npm ci --no-audit --no-fund --loglevel=error)
+  cp scripts/ci/web/package-lock.json "$tester/installed.lock"
+fi
+mkdir -p build/web/ci
+node "$tester/browser_test.mjs" build/web build/web/ci

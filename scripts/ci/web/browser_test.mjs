@@ -1,0 +1,231 @@
+// browser_test.mjs PAGE_DIR OUT_DIR: plays the browser edition in headless
+// Chromium by touch, in a phone-shaped landscape viewport.
+//
+// Serves PAGE_DIR on 127.0.0.1, waits for the main menu, closes the first
+// visit's rating request by a tap on its OK button, taps START, a
+// fighter, a difficulty and stage 1, holds the pad's right arrow in the
+// fight and sees player 1 walk right, taps PUNCH and sees the punch (read
+// back through the page's zorvaneWorldState export), reloads and finds the
+// progress file written on the first visit still there. Any uncaught error
+// or abort fails the run. Writes menu-request.png, menu.png, fight.png and
+// timing.json into OUT_DIR; prints the first-frame and main-menu times and
+// the fight's frame times.
+import { createServer } from 'node:http';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [pageDir, outDir] = process.argv.slice(2);
+const GAME = { width: 1280, height: 720 };  // the game's window units
+const VIEWPORT = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+// Places in game units (x right, y up from the bottom), as laid out on screen.
+const PLACES = {
+  start: [640, 580],
+  fighterJon: [865, 360],
+  easy: [640, 422],
+  stage1: [256, 325],
+  rightArrow: [208, 127],
+  punch: [1008, 160],
+};
+const PROGRESS_FILE = '\\time.txt';  // the day of the first visit, written by the fighter selection
+
+function fail(message) {
+  console.error('web browser test: FAIL: ' + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+
+// --- a static server for the page ---------------------------------------------------------
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+function serve(dir) {
+  const server = createServer((req, res) => {
+    let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (path.endsWith('/')) path += 'index.html';
+    const file = normalize(join(dir, path));
+    if (!file.startsWith(normalize(dir))) return res.writeHead(403).end();
+    try {
+      const body = readFileSync(file);
+      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- the browser ------------------------------------------------------------------------
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim();
+    } catch {}
+  }
+  fail('no chromium on PATH');
+}
+
+async function launch(userDataDir) {
+  const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--autoplay-policy=user-gesture-required', '--user-data-dir=' + userDataDir];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, defaultViewport: VIEWPORT, protocolTimeout: 120000 });
+}
+
+const problems = [];
+function watch(page) {
+  page.on('pageerror', (e) => problems.push('uncaught: ' + e.message));
+  page.on('console', (m) => {
+    const text = m.text();
+    if (/abort|uncaught|RuntimeError|unreachable/i.test(text)) problems.push('console: ' + text);
+  });
+}
+
+const state = (page) => page.evaluate(() =>
+  window.Module && Module.calledRun && Module._zorvaneWorldState ? JSON.parse(Module.UTF8ToString(Module._zorvaneWorldState())) : null);
+
+async function waitFor(page, what, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await state(page);
+    if (s && test(s)) return s;
+    if (problems.length) fail(problems.join('\n'));
+    if (Date.now() > end) fail(`timed out after ${seconds} s waiting for ${what} (scene ${s && s.scene})`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// Game units to page pixels: the canvas fills the viewport and the game is
+// letterboxed inside it at its own aspect.
+function toPage([x, y]) {
+  const s = Math.min(VIEWPORT.width / GAME.width, VIEWPORT.height / GAME.height);
+  const ox = (VIEWPORT.width - GAME.width * s) / 2, oy = (VIEWPORT.height - GAME.height * s) / 2;
+  return [ox + x * s, oy + (GAME.height - y) * s];
+}
+
+async function tap(page, place, holdMs = 80) {
+  const [x, y] = toPage(PLACES[place]);
+  await page.touchscreen.touchStart(x, y);
+  await new Promise((r) => setTimeout(r, holdMs));
+  await page.touchscreen.touchEnd();
+}
+
+const messageBox = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._zorvaneMessageBox())));
+
+// The first visit's menu asks for a rating in the in-game message box; its
+// OK button closes it.
+async function closeMessageBox(page) {
+  const end = Date.now() + 5000;
+  let box = null;
+  while (!(box = await messageBox(page)) && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+  if (!box) fail('the first visit shows no rating request');
+  const [x, y] = toPage([box.ok.x + box.ok.width / 2, box.ok.y + box.ok.height / 2]);
+  await page.touchscreen.touchStart(x, y);
+  await new Promise((r) => setTimeout(r, 80));
+  await page.touchscreen.touchEnd();
+  for (let i = 0; i < 40 && (await messageBox(page)); ++i) await new Promise((r) => setTimeout(r, 50));
+  if (await messageBox(page)) fail('a tap on OK left the message box "' + box.title + '" open');
+  console.log(`message box "${box.title}" closed by a tap on OK`);
+}
+
+const player1 = (s) => s.fightLayer && s.fightLayer.children.find((c) => c.tag === 101);
+
+async function frameTimes(page, seconds) {
+  return page.evaluate((ms) => new Promise((resolve) => {
+    const gaps = [];
+    let last = performance.now();
+    const end = last + ms;
+    function frame(now) {
+      gaps.push(now - last);
+      last = now;
+      if (now < end) requestAnimationFrame(frame);
+      else {
+        gaps.sort((a, b) => a - b);
+        const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
+        resolve({ frames: gaps.length, meanMs: mean, p95Ms: gaps[Math.floor(gaps.length * 0.95)], maxMs: gaps[gaps.length - 1] });
+      }
+    }
+    requestAnimationFrame(frame);
+  }), seconds * 1000);
+}
+
+// --- the run ------------------------------------------------------------------------------
+const server = await serve(pageDir);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profile = mkdtempSync(join(tmpdir(), 'zorvane-chromium-'));
+const browser = await launch(profile);
+const timing = {};
+try {
+  const page = await browser.newPage();
+  watch(page);
+  await page.goto(url, { waitUntil: 'load' });
+  const menu = await waitFor(page, 'the main menu', (s) => s.scene === 'MenuScene', 90);
+  Object.assign(timing, await page.evaluate(() => ({ firstFrameMs: Module.timing.firstFrame, runtimeReadyMs: Module.timing.runtimeReady })));
+  timing.mainMenuMs = await page.evaluate(() => performance.now());
+  timing.mainMenuSimulatedS = menu.time;
+  await new Promise((r) => setTimeout(r, 600));  // the menu's buttons slide in
+  await page.screenshot({ path: join(outDir, 'menu-request.png') });
+  await closeMessageBox(page);
+  await new Promise((r) => setTimeout(r, 300));
+  await page.screenshot({ path: join(outDir, 'menu.png') });
+
+  await tap(page, 'start');
+  await waitFor(page, 'the fighter selection', (s) => s.scene === 'ChooseFighter', 20);
+  await new Promise((r) => setTimeout(r, 2500));  // the portraits settle
+  await tap(page, 'fighterJon');
+  await new Promise((r) => setTimeout(r, 1500));
+  await tap(page, 'easy');
+  await waitFor(page, 'the stage selection', (s) => s.scene === 'ChooseStage', 20);
+  await new Promise((r) => setTimeout(r, 1500));
+  await tap(page, 'stage1');
+  const fight = await waitFor(page, 'the fight', (s) => s.scene === 'EndlessFightScene' && player1(s), 40);
+  if (fight.globals.fighterNameEndless !== 'ryu') fail('player 1 fights as ' + fight.globals.fighterNameEndless + ', not Jon');
+  await new Promise((r) => setTimeout(r, 1500));
+
+  // Hold the right arrow: player 1 walks right.
+  const before = player1(await state(page)).x;
+  const [rx, ry] = toPage(PLACES.rightArrow);
+  await page.touchscreen.touchStart(rx, ry);
+  const walking = await waitFor(page, 'player 1 walking right', (s) => s.globals.rightEndless && player1(s).x > before + 20, 10);
+  await page.touchscreen.touchEnd();
+  console.log(`held right: player 1 x ${before.toFixed(1)} -> ${player1(walking).x.toFixed(1)}`);
+  await new Promise((r) => setTimeout(r, 800));
+
+  // Tap PUNCH: the punch starts (player 1 leaves idle) and charges the power meter.
+  const power = (await state(page)).hud.fighterPower;
+  const [px, py] = toPage(PLACES.punch);
+  await page.touchscreen.touchStart(px, py);
+  const punching = await waitFor(page, 'the punch', (s) => !s.globals.fighterIdleEndless && s.hud.fighterPower >= power + 10, 5);
+  await page.touchscreen.touchEnd();
+  console.log(`tapped punch: power ${power} -> ${punching.hud.fighterPower}, player 1 busy`);
+  await page.screenshot({ path: join(outDir, 'fight.png') });
+  timing.fightFrames = await frameTimes(page, 5);
+
+  // The first visit's progress file outlives a reload.
+  const stored = () => page.evaluate((f) => {
+    try { return Module.FS.readFile('/data/' + f, { encoding: 'utf8' }); } catch { return null; }
+  }, PROGRESS_FILE);
+  const written = await stored();
+  if (written === null) fail('no progress file ' + PROGRESS_FILE + ' after the first visit');
+  await page.waitForFunction(() => Module.dataSyncs > 0, { timeout: 10000 });
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
+  const again = await stored();
+  if (again !== written) fail(`progress file after reload: ${JSON.stringify(again)}, before: ${JSON.stringify(written)}`);
+  console.log(`progress file ${PROGRESS_FILE} kept across the reload (${JSON.stringify(written.trim())})`);
+  await waitFor(page, 'the splash after the reload', (s) => s.frame > 10, 30);
+  if (problems.length) fail(problems.join('\n'));
+
+  writeFileSync(join(outDir, 'timing.json'), JSON.stringify(timing, null, 2) + '\n');
+  const f = timing.fightFrames;
+  console.log(`first frame ${(timing.firstFrameMs / 1000).toFixed(2)} s, main menu ${(timing.mainMenuMs / 1000).toFixed(2)} s ` +
+    `(simulated ${timing.mainMenuSimulatedS.toFixed(2)} s); fight frames: mean ${f.meanMs.toFixed(1)} ms, p95 ${f.p95Ms.toFixed(1)} ms over ${f.frames}`);
+  console.log('web browser test: ok');
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+}

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# scripts/web.sh [--build] [--port N]: the browser edition.
+#
+# Installs what it needs with apt-get (emscripten, vorbis-tools, chromium for
+# the tests), builds the static WebAssembly libraries from Debian's own
+# source packages into a prefix cached under ~/.cache/zorvane/web-<key>/
+# (the key changes with the emscripten version, a source version or the
+# recipes in scripts/web/libs.sh, and only then are they rebuilt), builds the
+# game with the same CMakeLists through the emscripten toolchain and puts
+# the page into build/web/. Then it serves the page on 127.0.0.1 and prints
+# the address; --build stops after building (CI, packaging).
+#
+# Environment: WEB_JOBS (parallel jobs, default min(4, cores)), ZORVANE_NATIVE_BUILD
+# (native build folder whose generated asset pack is used, default
+# build/release, built when missing), ZORVANE_RATE_URL, ZORVANE_FUND_URL,
+# ZORVANE_OTHER_PRODUCT_URL, ZORVANE_VIDEO_URL (web pages the menu's buttons
+# open in a new tab; unset: the button says so).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+serve=1
+port=8080
+while (($#)); do
+  case $1 in
+    --build) serve=0 ;;
+    --port) port=$2; shift ;;
+    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+cores=$(nproc)
+jobs=${WEB_JOBS:-$((cores < 4 ? cores : 4))}
+export WEB_JOBS=$jobs BINARYEN_CORES=$jobs
+# emcc's JavaScript tools need Debian's node modules (acorn).
+export NODE_PATH=/usr/share/nodejs
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/zorvane
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+apt_get() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+step() { printf '\n== %s\n' "$*"; }
+
+# --- system packages and Debian's sources ---------------------------------------------
+packages=(emscripten vorbis-tools dpkg-dev chromium nodejs python3)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  step "installing ${missing[*]}"
+  apt_get update -q
+  apt_get install -y -q "${missing[@]}"
+fi
+
+sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype zlib chipmunk pugixml)
+source_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'; }
+if [ -z "$(source_version libsdl2)" ]; then
+  step "adding Debian's source packages (deb-src bookworm main)"
+  "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/zorvane-src.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  apt_get update -q
+fi
+versions=()
+for s in "${sources[@]}"; do
+  v=$(source_version "$s")
+  [ -n "$v" ] || { echo "web.sh: no source package '$s'" >&2; exit 1; }
+  versions+=("$s=$v")
+done
+
+# --- libraries --------------------------------------------------------------------------
+key=$( { emcc --version | head -1; printf '%s\n' "${versions[@]}"; cat scripts/web/libs.sh; } |
+  sha256sum | cut -c1-12)
+prefix=$cache/web-$key
+if [ ! -f "$prefix/.complete" ]; then
+  step "building the WebAssembly libraries into $prefix"
+  start=$SECONDS
+  src=$cache/web-src-$key
+  rm -rf "$src"
+  mkdir -p "$src"
+  (cd "$src" && apt-get source -q --download-only "${versions[@]}" >/dev/null 2>&1) ||
+    { echo "web.sh: apt-get source failed for ${versions[*]}" >&2; exit 1; }
+  for dsc in "$src"/*.dsc; do
+    (cd "$src" && dpkg-source --no-check -x "$dsc" >/dev/null)
+  done
+  # shellcheck source=web/libs.sh
+  source scripts/web/libs.sh
+  web_build_libs "$src" "$prefix" "$jobs"
+  rm -rf "$src"
+  touch "$prefix/.complete"
+  echo "libraries: $((SECONDS - start)) s"
+fi
+
+# --- asset pack -------------------------------------------------------------------------
+native=${ZORVANE_NATIVE_BUILD:-build/release}
+if [ ! -f "$native/assets.stamp" ]; then
+  step "generating the asset pack in $native"
+  bash scripts/setup.sh
+  if [ "$native" = build/release ]; then
+    cmake --preset release >/dev/null
+  fi
+  cmake --build "$native" -j "$jobs" --target zorvane_assets
+fi
+step "web asset pack (sounds as Ogg Vorbis)"
+scripts/web/pack.sh "$native/bin/assets" build/web-pack
+
+# --- the game ---------------------------------------------------------------------------
+step "building the game with em++"
+# Only the prefix's libraries, never the host's.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
+unset PKG_CONFIG_PATH
+# The configure caches the prefix's paths: a new prefix starts a fresh tree.
+[ "$(cat build/web-cmake/prefix.txt 2>/dev/null)" = "$prefix" ] || rm -rf build/web-cmake
+mkdir -p build/web-cmake
+echo "$prefix" >build/web-cmake/prefix.txt
+emcmake cmake -S . -B build/web-cmake -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+  -DZORVANE_WEB_PACK="$root/build/web-pack" \
+  -DZORVANE_RATE_URL="${ZORVANE_RATE_URL:-}" -DZORVANE_FUND_URL="${ZORVANE_FUND_URL:-}" \
+  -DZORVANE_OTHER_PRODUCT_URL="${ZORVANE_OTHER_PRODUCT_URL:-}" \
+  -DZORVANE_VIDEO_URL="${ZORVANE_VIDEO_URL:-}" >/dev/null
+cmake --build build/web-cmake -j "$jobs" --target zorvane_page zorvane_node
+
+# --- the page ---------------------------------------------------------------------------
+out=build/web
+rm -rf "$out"
+mkdir -p "$out/icons"
+cp web/index.html web/shell.js web/manifest.webmanifest "$out/"
+cp build/web-cmake/bin/zorvane.js build/web-cmake/bin/zorvane.wasm build/web-cmake/bin/zorvane.data "$out/"
+cp build/web-pack/icons/zorvane-64.png build/web-pack/icons/zorvane-128.png \
+  build/web-pack/icons/zorvane-256.png "$out/icons/"
+files=(./ index.html shell.js manifest.webmanifest zorvane.js zorvane.wasm zorvane.data
+  icons/zorvane-64.png icons/zorvane-128.png icons/zorvane-256.png)
+version=$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-12)
+list=$(printf '"%s",' "${files[@]}")
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" web/sw.js >"$out/sw.js"
+total=$(cd "$out" && for f in "${files[@]:1}" sw.js; do gzip -9c "$f" | wc -c; done |
+  awk '{ s += $1 } END { printf "%.1f", s / 1048576 }')
+echo "page: $root/$out ($total MB gzipped)"
+
+if ((serve)); then
+  step "serving the page"
+  echo "Open http://127.0.0.1:$port/ in a browser (Ctrl+C stops the server)."
+  exec python3 -m http.server --bind 127.0.0.1 --directory "$out" "$port"
+fi

@@ -1,0 +1,42 @@
+// page_exports.cpp: what the browser edition's page may ask the running
+// game, for its tests and tools. Each returns JSON text that stays valid
+// until the next call of the same function.
+//   zorvaneWorldState  the compact world dump (the same document as --dump)
+//   zorvaneMessageBox  the in-game message box on screen, if any: its title
+//                      and OK button in window units (x, y of the bottom-left
+//                      corner, y up), or null
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/input/input_dispatcher.h"
+#include "engine/ui/modal_box.h"
+#include "game/app/world_dump.h"
+
+namespace {
+
+const char* keep(std::string& slot, const nlohmann::ordered_json& value) {
+  slot = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return slot.c_str();
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvaneWorldState() {
+  static std::string text;
+  return keep(text, zorvane::dumpWorld());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvaneMessageBox() {
+  static std::string text;
+  const auto* box = dynamic_cast<const eng::ModalBox*>(eng::InputDispatcher::get().getGrab());
+  if (!box || !box->current()) return keep(text, nullptr);
+  const eng::Rect ok = box->okButtonRect();
+  return keep(text, {{"title", box->current()->title},
+                     {"ok",
+                      {{"x", ok.origin.x},
+                       {"y", ok.origin.y},
+                       {"width", ok.size.width},
+                       {"height", ok.size.height}}}});
+}

@@ -1,0 +1,107 @@
+// shell.js: the page around the game. It shows the loading bar while the
+// program and the asset pack download, hands the canvas to the program, and
+// provides what the program asks of its page (game/platform/browser_session.cpp):
+// new tabs for web pages, the share sheet or the clipboard, and a way back
+// once the game has ended. The first tap or key
+// starts sound (browsers keep it muted until a gesture) and, on phones,
+// asks for fullscreen in landscape. After the first visit the service
+// worker (sw.js) lets the page start offline.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  const timing = { start: performance.now(), runtimeReady: 0, firstFrame: 0 };
+
+  function setProgress(fraction, text) {
+    $('fill').style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
+    if (text) $('status').textContent = text;
+  }
+
+  // Emscripten reports downloads as "Downloading data... (done/total)".
+  function setStatus(text) {
+    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+    if (m) setProgress(Number(m[1]) / Number(m[2]), 'Loading\u2026 ' + Math.round((100 * m[1]) / m[2]) + '%');
+    else if (text) $('status').textContent = text.replace(/\.\.\.$/, '\u2026');
+  }
+
+  // The system's share sheet, where the browser has one (phones).
+  function shareSheet(text) {
+    if (!navigator.share) return 0;
+    navigator.share({ title: document.title, text }).catch(() => {});
+    return 1;
+  }
+
+  function copyText(text) {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch((e) => console.warn('not copied: ' + e));
+      return 1;
+    }
+    const area = document.createElement('textarea');
+    area.value = text;
+    document.body.appendChild(area);
+    area.select();
+    const copied = document.execCommand('copy');
+    area.remove();
+    return copied ? 1 : 0;
+  }
+
+  // Only web addresses, each in a new tab that cannot reach back to the game.
+  function openPage(url) {
+    if (!/^https?:\/\//i.test(url)) return 0;
+    window.open(url, '_blank', 'noopener');  // null with noopener, opened or not
+    return 1;
+  }
+
+  const phone = window.matchMedia('(pointer: coarse)').matches;
+  function firstGesture() {
+    window.removeEventListener('pointerdown', firstGesture, true);
+    window.removeEventListener('keydown', firstGesture, true);
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+    const root = document.documentElement;
+    if (phone && root.requestFullscreen && !document.fullscreenElement) {
+      root.requestFullscreen({ navigationUI: 'hide' })
+        .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+        .catch(() => {});
+    }
+  }
+  window.addEventListener('pointerdown', firstGesture, true);
+  window.addEventListener('keydown', firstGesture, true);
+
+  $('again').addEventListener('click', () => location.reload());
+
+  // The program's debug lines would cost the page more than the game itself,
+  // so it runs quiet. Development runs may pass flags of their own:
+  // ?args=--fight%20--stage%203.
+  const args = new URLSearchParams(location.search).get('args');
+
+  window.Module = {
+    canvas,
+    arguments: args ? args.split(' ').filter(Boolean) : ['--quiet'],
+    timing,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus,
+    platform: { openPage, shareSheet, copyText },
+    onGameEnded: () => ($('ended').hidden = false),
+    onRuntimeInitialized() {
+      timing.runtimeReady = performance.now();
+      setProgress(1, 'Starting\u2026');
+      // Two animation frames: the program's first frame has been drawn.
+      requestAnimationFrame(() =>
+        requestAnimationFrame(() => {
+          timing.firstFrame = performance.now();
+          $('loading').hidden = true;
+          canvas.focus();
+        }));
+    },
+    onAbort(what) {
+      $('loading').hidden = false;
+      $('status').textContent = 'The game stopped: ' + what;
+    },
+  };
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline start unavailable: ' + e));
+})();
