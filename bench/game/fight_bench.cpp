@@ -5,8 +5,9 @@
 // the whole stage is crossed: the run ends when it is (about 390 simulated
 // seconds), or after the given time. Every step is timed on its own (its
 // processor time); the counters give the median, the 99th percentile and the
-// slowest step in milliseconds, the slowest step on which a partner arrived
-// and the simulated second at which the stage was cleared.
+// slowest step in milliseconds, the slowest step on which a partner arrived,
+// the slowest level crossing (into levels 2 to 5), the opponent's arrival
+// and the stage's clearing, and the simulated second of the clearing.
 //
 // BM_Crowd/N: the same fight with the crowd topped up to N live runners; the
 // counters give the median step and its share per runner.
@@ -145,7 +146,7 @@ double quantile(std::vector<double> times, double q) {
 void BM_BusyFight(benchmark::State& state) {
   const long steps = state.range(0) * kStepsPerSecond;
   std::vector<double> times;
-  double arrivalMax = 0;
+  double arrivalMax = 0, crossingMax = 0, opponentMs = 0, clearingMs = 0;
   int level = 0, kills = 0;
   double clearedAt = -1;
   for (auto _ : state) {
@@ -157,10 +158,14 @@ void BM_BusyFight(benchmark::State& state) {
       keepPlayerSideAlive();
       pressFightKeys(i);
       const int partners = partnersOnBoard(*currentFightLayer);
+      const int before = levelValue;
       const double ms = stepMs(d);
       times.push_back(ms);
       if (currentFightLayer && partnersOnBoard(*currentFightLayer) > partners)
         arrivalMax = std::max(arrivalMax, ms);
+      if (levelValue != before && levelValue <= 5) crossingMax = std::max(crossingMax, ms);
+      if (levelValue != before && levelValue == 6) opponentMs = ms;
+      if (levelValue != before && levelValue == kStageCleared) clearingMs = ms;
       if (levelValue == kStageCleared) {  // the opponent is beaten: the stage is crossed
         clearedAt = static_cast<double>(i + 1) / kStepsPerSecond;
         break;
@@ -174,6 +179,9 @@ void BM_BusyFight(benchmark::State& state) {
   state.counters["p99_ms"] = quantile(times, 0.99);
   state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
   state.counters["arrival_max_ms"] = arrivalMax;
+  state.counters["crossing_max_ms"] = crossingMax;
+  state.counters["opponent_ms"] = opponentMs;
+  state.counters["clearing_ms"] = clearingMs;
   state.counters["level"] = level;
   state.counters["kills"] = kills;
   state.counters["cleared_at_s"] = clearedAt;

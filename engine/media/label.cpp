@@ -86,6 +86,31 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
+// Pictures rendered ahead by Label::prepareTTF, by font, size, alignment and
+// text; each remembers the font it was drawn with, so a font given up on
+// since (or a fallback) renders afresh.
+struct PreparedText {
+  void* font;
+  Ref<Texture> texture;
+};
+
+std::unordered_map<std::string, PreparedText>& preparedTexts() {
+  static auto* prepared = new std::unordered_map<std::string, PreparedText>;
+  return *prepared;
+}
+
+std::string preparedKey(std::string_view fontPath, int points, TextHAlignment a,
+                        std::string_view text) {
+  std::string key(fontPath);
+  key += '#' + std::to_string(points) + '#' + std::to_string(static_cast<int>(a)) + '#';
+  key += text;
+  return key;
+}
+
+int pointsOf(float size) {
+  return std::clamp(static_cast<int>(std::lround(std::isfinite(size) ? size : 12)), 1, 512);
+}
+
 float alignShift(TextHAlignment a, float room) {
   return a == TextHAlignment::Left ? 0 : a == TextHAlignment::Center ? room * 0.5f : room;
 }
@@ -101,8 +126,7 @@ Label::~Label() = default;
 Ref<Label> Label::createWithTTF(std::string_view text, std::string_view fontPath, float size,
                                 TextHAlignment alignment) {
   Ref<Label> label = makeRef<Label>();
-  const int points =
-      std::clamp(static_cast<int>(std::lround(std::isfinite(size) ? size : 12)), 1, 512);
+  const int points = pointsOf(size);
   label->font_ = fontFor(fontPath, points);
   label->fontPath_ = fontPath;
   label->points_ = points;
@@ -110,6 +134,18 @@ Ref<Label> Label::createWithTTF(std::string_view text, std::string_view fontPath
   label->text_ = text;
   label->refresh();
   return label;
+}
+
+void Label::prepareTTF(std::string_view text, std::string_view fontPath, float size,
+                       TextHAlignment alignment) {
+  const int points = pointsOf(size);
+  const std::string key = preparedKey(fontPath, points, alignment, text);
+  auto& prepared = preparedTexts();
+  if (auto it = prepared.find(key);
+      it != prepared.end() && it->second.font == fontFor(fontPath, points))
+    return;
+  Ref<Label> label = createWithTTF(text, fontPath, size, alignment);
+  if (label->texture_) prepared[key] = {label->font_, label->texture_};
 }
 
 Ref<Label> Label::createWithBMFont(std::string_view fontPath, std::string_view text,
@@ -160,6 +196,14 @@ void Label::renderTrueType() {
   auto* font = static_cast<TTF_Font*>(font_);
   if (!font) return setContentSize({});
   if (text_.empty()) return setContentSize({0, float(TTF_FontHeight(font))});
+  if (!fontPath_.empty()) {
+    const auto& prepared = preparedTexts();
+    const auto it = prepared.find(preparedKey(fontPath_, points_, alignment_, text_));
+    if (it != prepared.end() && it->second.font == font) {
+      texture_ = it->second.texture;
+      return setContentSize(texture_->getContentSize());
+    }
+  }
   TTF_SetFontWrappedAlign(font, alignment_ == TextHAlignment::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                 : alignment_ == TextHAlignment::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                        : TTF_WRAPPED_ALIGN_RIGHT);

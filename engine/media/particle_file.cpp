@@ -179,9 +179,10 @@ bool sameFile(const struct stat& st, const CachedDefinition& c) {
          st.st_mtim.tv_sec == c.modified.tv_sec && st.st_mtim.tv_nsec == c.modified.tv_nsec;
 }
 
-}  // namespace
-
-Ref<ParticleSystem> ParticleSystem::create(std::string_view plistPath) {
+// The cached definition of a file, read now if the file is new or changed;
+// `scratch` holds one read from a file that could not be identified (not
+// cached); null (with one warning per path) when it cannot be read.
+const CachedDefinition* cachedDefinition(std::string_view plistPath, CachedDefinition& scratch) {
   // Keyed by the full path, so another asset folder never sees these entries.
   struct stat st {};
   std::string full;
@@ -190,23 +191,33 @@ Ref<ParticleSystem> ParticleSystem::create(std::string_view plistPath) {
   auto& cache = definitionCache();
   if (onDisk) {
     const auto hit = cache.find(full);
-    if (hit != cache.end() && sameFile(st, hit->second))
-      return create(hit->second.definition, hit->second.texture);
+    if (hit != cache.end() && sameFile(st, hit->second)) return &hit->second;
   }
-  ParticleDefinition d;
-  Ref<Texture> texture;
+  CachedDefinition read{st.st_dev, st.st_ino, st.st_size, st.st_mtim, {}, nullptr};
   std::string error;
-  const bool loaded = loadDefinition(plistPath, d, texture, error);
-  if (loaded && onDisk) cache[full] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, d, texture};
-  if (!loaded) {
-    static std::unordered_set<std::string> warned;
-    if (warned.insert(std::string(plistPath)).second)
-      warnLog("particle file \"%.*s\" not loaded: %s", static_cast<int>(plistPath.size()),
-              plistPath.data(), error.c_str());
-    d = ParticleDefinition{};
-    texture = nullptr;
+  if (ParticleSystem::loadDefinition(plistPath, read.definition, read.texture, error)) {
+    if (!onDisk) return &(scratch = std::move(read));
+    return &(cache[full] = std::move(read));
   }
-  return create(d, texture);
+  static std::unordered_set<std::string> warned;
+  if (warned.insert(std::string(plistPath)).second)
+    warnLog("particle file \"%.*s\" not loaded: %s", static_cast<int>(plistPath.size()),
+            plistPath.data(), error.c_str());
+  return nullptr;
+}
+
+}  // namespace
+
+Ref<ParticleSystem> ParticleSystem::create(std::string_view plistPath) {
+  CachedDefinition scratch{};
+  if (const CachedDefinition* c = cachedDefinition(plistPath, scratch))
+    return create(c->definition, c->texture);
+  return create(ParticleDefinition{}, nullptr);
+}
+
+void ParticleSystem::preload(std::string_view plistPath) {
+  CachedDefinition scratch{};
+  cachedDefinition(plistPath, scratch);
 }
 
 }  // namespace eng

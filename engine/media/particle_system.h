@@ -68,6 +68,9 @@ class ParticleSystem : public Node {
   // From a plist; a missing or malformed file gives the default definition
   // with one warning per path.
   static Ref<ParticleSystem> create(std::string_view plistPath);
+  // Reads and keeps a file's definition and texture now, so that the first
+  // emitter made from it later does not read the file in its step.
+  static void preload(std::string_view plistPath);
   static Ref<ParticleSystem> createFire();
   static Ref<ParticleSystem> createExplosion();
 

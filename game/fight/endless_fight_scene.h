@@ -26,6 +26,14 @@ int cannonCount(int stage, int difficulty);
 // The computer opponent's fighter identifier on `stage` (stage 1's outside 1..7).
 const char* stageOpponent(int stage);
 
+// The opponent's status block: its bars' frame, health and power pictures and
+// its name's font; the band under a partner's row on the stage-cleared panel.
+inline constexpr const char* kOpponentBarPictures[3] = {
+    "images/healthbarBackBoss.png", "images/healthbarBoss.png", "images/healthbarpowerBoss.png"};
+inline constexpr const char* kOpponentNameFont = "fonts/Marker Felt.TTF";
+inline constexpr float kOpponentNameSize = 40;
+inline constexpr const char* kClearedRowBand = "images/buttons/block_transparent2.png";
+
 class EndlessFightScene : public eng::Layer {
  public:
   EndlessFightScene();
@@ -189,8 +197,13 @@ class EndlessFightScene : public eng::Layer {
   eng::Ref<eng::Sprite> makeShadow(eng::Node* fighter);
   void addPointer(eng::Node* fighter, const char* picture, bool pausesBeforeFadeIn);
   eng::Ref<eng::Node> makeAura(const char* id, bool front);
-  // Starts decoding, off the main thread, the pictures of fighters that join later.
+  // Starts decoding, off the main thread, the pictures of fighters that join
+  // later, and reads the opponent's aura files and renders its name.
   void prefetchLaterFighters();
+  // Prepares what the level crossings and the stage's end show (banners,
+  // messages, heal sparkles, the score font), so none of it is read, decoded
+  // or rendered in the step it appears.
+  void prepareLevelMoments();
   void installListeners();
   void scheduleTimers();
   // No fighter of player 1's side is left: the game-over panel and an ad.

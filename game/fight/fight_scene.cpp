@@ -95,6 +95,7 @@ bool EndlessFightScene::init() {
   for (int i = cannonCount(stageNumberEndless, difficultyLevelEndless); i > 0; --i) dropCannon();
   buildLevelBarriers();
   prefetchLaterFighters();
+  prepareLevelMoments();
   installListeners();
   scheduleTimers();
   return true;

@@ -10,6 +10,7 @@
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/random.h"
+#include "engine/media/label.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "engine/media/texture_cache.h"
@@ -99,8 +100,14 @@ void EndlessFightScene::prefetchLaterFighters() {
   };
   for (size_t slot = 1; slot < kSlotCount && arrList[slot]; ++slot) prefetch(arrList[slot], false);
   if (totalPlayersPlaying == 0) cache.prefetch("images/pointerBlue.png");  // the second player's
-  prefetch(stageOpponent(stageNumberEndless), true);
+  const char* opponent = stageOpponent(stageNumberEndless);
+  prefetch(opponent, true);
   cache.prefetch("images/pointerRed.png");
+  for (const char* picture : kOpponentBarPictures) cache.prefetch(picture);
+  cache.prefetch(kClearedRowBand);
+  eng::ParticleSystem::preload(lookOf(opponent).aura);
+  eng::ParticleSystem::preload(lookOf(opponent).frontAura);
+  eng::Label::prepareTTF(opponent, kOpponentNameFont, kOpponentNameSize);
 }
 
 namespace {

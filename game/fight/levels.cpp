@@ -18,6 +18,7 @@
 #include "engine/media/label.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
+#include "engine/media/texture_cache.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/fight/levels.h"
@@ -30,6 +31,11 @@ namespace zorvane {
 namespace {
 
 constexpr const char* kFont = "fonts/Marker Felt.TTF";
+constexpr float kBannerSize = 120;
+constexpr float kScoreSize = 55;
+constexpr const char* kStageClearedText = "Stage Cleared";
+constexpr const char* kHealSparkle = "powerParticles/magicHeal1.plist";
+constexpr const char* kMoveAheadPicture = "images/messages/MoveAhead.png";
 constexpr int kOpponentLevel = 6;
 constexpr int kClearedLevel = 7;
 constexpr float kHealAmount = 30;
@@ -49,7 +55,7 @@ constexpr std::array<std::array<int, 4>, 7> kCrossingCannons = {{
 // A big red message in the middle of the display layer that fades out.
 void showBanner(EndlessGameHud& hud, const char* text, double wait) {
   const hud::Screen s = hud::screen();
-  auto banner = eng::Label::createWithTTF(text, kFont, 120, eng::TextHAlignment::Center);
+  auto banner = eng::Label::createWithTTF(text, kFont, kBannerSize, eng::TextHAlignment::Center);
   banner->setColor(eng::kRed);
   banner->setPosition(s.ox + 0.5f * s.W, s.oy + 0.4f * s.H);
   banner->runAction(eng::Sequence::create({eng::DelayTime::create(wait), eng::FadeOut::create(2)}));
@@ -58,7 +64,7 @@ void showBanner(EndlessGameHud& hud, const char* text, double wait) {
 
 // The heal sparkle on a fighter, for 3 s.
 void addHealSparkle(eng::Node& fighter) {
-  auto sparkle = eng::ParticleSystem::create("powerParticles/magicHeal1.plist");
+  auto sparkle = eng::ParticleSystem::create(kHealSparkle);
   sparkle->setScale(fighter.getBoundingBox().size.height * 0.8f / 100);
   const eng::Size c = fighter.getContentSize();
   sparkle->setPosition(c.width / 2, c.height / 2);
@@ -92,12 +98,16 @@ void healTeam(EndlessFightScene& layer) {
 // "Move ahead" over player 1's head for 2 s, then fading out.
 void showMoveAhead(eng::Node& player1) {
   const eng::Size c = player1.getContentSize();
-  auto message = eng::Sprite::create("images/messages/MoveAhead.png");
+  auto message = eng::Sprite::create(kMoveAheadPicture);
   EndlessFightScene::resizeSprite(message.get(), c.width, c.width * 0.9f);
   message->setPosition(c.width / 2, c.height + message->getBoundingBox().size.height / 2);
   message->runAction(eng::Sequence::create(
       {eng::DelayTime::create(2), eng::FadeOut::create(2), eng::RemoveSelf::create()}));
   player1.addChild(message.get(), 2);
+}
+
+void levelBannerText(int level, char (&text)[32]) {
+  std::snprintf(text, sizeof text, "Level %d", level);
 }
 
 void resetWaveCounters() {
@@ -117,7 +127,7 @@ void crossToLevel(EndlessFightScene& layer, int next) {
   gameStarted = false;
   if (hud) {
     char text[32];
-    std::snprintf(text, sizeof text, "Level %d", next);
+    levelBannerText(next, text);
     showBanner(*hud, text, 3);
   }
   if (next >= 4) healTeam(layer);
@@ -141,7 +151,7 @@ void bringInOpponent(EndlessFightScene& layer) {
 eng::Ref<eng::Label> scoreLabel(int score, float x, float y) {
   char text[32];
   std::snprintf(text, sizeof text, "Score - %d", score);
-  auto label = eng::Label::createWithTTF(text, kFont, 55, eng::TextHAlignment::Center);
+  auto label = eng::Label::createWithTTF(text, kFont, kScoreSize, eng::TextHAlignment::Center);
   label->setColor(eng::kWhite);
   label->setPosition(x, y);
   return label;
@@ -179,7 +189,7 @@ void clearStage(EndlessFightScene& layer) {
   else
     progress::addToProgress(stageFile, 1);
   EndlessGameHud* hud = _hudEndless;
-  if (hud) showBanner(*hud, "Stage Cleared", 5);
+  if (hud) showBanner(*hud, kStageClearedText, 5);
   eng::Layer* panel = hud ? hud->stageClearLayer.get() : nullptr;
   if (panel) {
     panel->setVisible(true);
@@ -203,6 +213,19 @@ int waveThreshold(int level, int stage) {
 int crossingCannonCount(int stage, int difficulty) {
   if (stage < 1 || stage > 7 || difficulty < 1 || difficulty > 4) return 0;
   return kCrossingCannons[static_cast<size_t>(stage - 1)][static_cast<size_t>(difficulty - 1)];
+}
+
+void EndlessFightScene::prepareLevelMoments() {
+  for (int level = 2; level < kOpponentLevel; ++level) {
+    char text[32];
+    levelBannerText(level, text);
+    eng::Label::prepareTTF(text, kFont, kBannerSize);
+  }
+  eng::Label::prepareTTF(kStageClearedText, kFont, kBannerSize);
+  // The scores' numbers vary: the font is opened and its digits drawn once.
+  eng::Label::createWithTTF("Score - 0123456789", kFont, kScoreSize);
+  eng::ParticleSystem::preload(kHealSparkle);
+  eng::TextureCache::get().prefetch(kMoveAheadPicture);
 }
 
 // Tests the row of the current level only, so at most one level is crossed

@@ -21,8 +21,8 @@ struct Pictures {
   const char* power;
 };
 
-constexpr Pictures kOpponentBars = {"images/healthbarBackBoss.png", "images/healthbarBoss.png",
-                                    "images/healthbarpowerBoss.png"};
+constexpr Pictures kOpponentBars = {kOpponentBarPictures[0], kOpponentBarPictures[1],
+                                    kOpponentBarPictures[2]};
 constexpr Pictures kPartnerBars = {"images/healthbarBack.png", "images/healthbar.png",
                                    "images/healthbarpower.png"};
 
@@ -55,7 +55,7 @@ void addOpponentStatus(EndlessGameHud& hud, DataSet& record) {
   const eng::Size f = boxOf(*face);
   face->setPosition(s.ox + 8 * f.width, s.oy + s.H * 0.8f - f.height / 2);
   hud.addChild(face.get(), 2);
-  auto label = eng::Label::createWithTTF(record.name, "fonts/Marker Felt.TTF", 40);
+  auto label = eng::Label::createWithTTF(record.name, kOpponentNameFont, kOpponentNameSize);
   label->setAlignment(eng::TextHAlignment::Center);
   label->setColor(eng::kRed);
   label->setPosition(face->getPositionX() + f.width / 2 + boxOf(*label).width / 2,
@@ -77,7 +77,7 @@ void addClearedPanelRow(EndlessGameHud& hud, const DataSet& record, float slot) 
   const eng::Size g = boxOf(*face);
   face->setPosition(s.ox + s.W * 0.25f, s.oy + s.H * 0.75f - 1.2f * g.height * (slot + 0.1f));
   hud.stageClearLayer->addChild(face.get(), 50);
-  auto band = eng::Sprite::create("images/buttons/block_transparent2.png");
+  auto band = eng::Sprite::create(kClearedRowBand);
   EndlessFightScene::resizeSprite(band.get(), s.W * 0.8f, s.W * 0.1f);
   band->setPosition(s.ox + s.W * 0.5f, face->getPositionY());
   hud.stageClearLayer->addChild(band.get(), 48);

@@ -144,5 +144,30 @@ TEST_F(LabelTest, TrueTypeFromTheAssetFolder) {
   EXPECT_TRUE(warnings.empty());
 }
 
+// A prepared text is taken by a later label of the same text, font, size and
+// alignment, looking exactly as a fresh render; any difference renders anew.
+TEST_F(LabelTest, PreparedTextIsTakenOnlyByItsTwin) {
+  std::string bytes, error;
+  ASSERT_TRUE(readWholeFile(kFallbackFontPath, bytes, error)) << error;
+  writeFile("fonts/Prepared.ttf", bytes);
+  Ref<Label> fresh = Label::createWithTTF("Level 3", "fonts/Prepared.ttf", 60);
+  Label::prepareTTF("Level 3", "fonts/Prepared.ttf", 60);
+  Ref<Label> twin = Label::createWithTTF("Level 3", "fonts/Prepared.ttf", 60);
+  ASSERT_NE(twin->getTexture(), nullptr);
+  EXPECT_NE(twin->getTexture(), fresh->getTexture());
+  EXPECT_EQ(twin->getContentSize().width, fresh->getContentSize().width);
+  EXPECT_EQ(twin->getContentSize().height, fresh->getContentSize().height);
+  EXPECT_EQ(Label::createWithTTF("Level 3", "fonts/Prepared.ttf", 60)->getTexture(),
+            twin->getTexture());
+  for (Ref<Label> other :
+       {Label::createWithTTF("Level 4", "fonts/Prepared.ttf", 60),
+        Label::createWithTTF("Level 3", "fonts/Prepared.ttf", 61),
+        Label::createWithTTF("Level 3", "fonts/Prepared.ttf", 60, TextHAlignment::Left)})
+    EXPECT_NE(other->getTexture(), twin->getTexture()) << other->getString();
+  twin->setString("Level 9");
+  EXPECT_NE(twin->getTexture(), fresh->getTexture());
+  EXPECT_GT(twin->getContentSize().width, 0);
+}
+
 }  // namespace
 }  // namespace eng::test

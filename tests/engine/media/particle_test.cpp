@@ -152,6 +152,21 @@ TEST_F(ParticleTest, ReadFilesAreKeptUntilTheyChange) {
   EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 120);
 }
 
+// A preloaded file is read once, ahead; a change after it is still seen and a
+// broken one still gives the default with one warning.
+TEST_F(ParticleTest, PreloadReadsAheadAndFollowsChanges) {
+  writeFile("ahead.plist", particlePlist({{"maxParticles", "<integer>9</integer>"}}));
+  ParticleSystem::preload("ahead.plist");
+  EXPECT_EQ(ParticleSystem::create("ahead.plist")->getTotalParticles(), 9);
+  writeFile("ahead.plist", particlePlist({{"maxParticles", "<integer>11</integer>"}}));
+  EXPECT_EQ(ParticleSystem::create("ahead.plist")->getTotalParticles(), 11);
+  writeFile("broken-ahead.plist", "<plist>");
+  ParticleSystem::preload("broken-ahead.plist");
+  EXPECT_EQ(ParticleSystem::create("broken-ahead.plist")->getTotalParticles(),
+            ParticleDefinition{}.totalParticles);
+  EXPECT_EQ(warningsMentioning("broken-ahead.plist"), 1);
+}
+
 // Particles of each mode follow their closed-form paths, also across a change
 // of step length (radius mode keeps a per-step turn that must follow it).
 TEST_F(ParticleTest, ParticlesFollowTheirPathsAtAnyStepLength) {
