@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -346,7 +347,7 @@ FrameOutcome AppShell::windowedFrame() {
   const int steps = clock_.advance(elapsed);
   for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
     if (options_.beforeStep) options_.beforeStep();
-    director.step();
+    timedStep(director);
   }
   return steps == 0 ? FrameOutcome::Early : FrameOutcome::Stepped;
 }
@@ -360,8 +361,31 @@ void AppShell::runHeadless() {
   for (long i = 0; (!bounded || i < steps) && !quit_ && !director.isEndRequested(); ++i) {
     pumpSdlEvents();
     if (options_.beforeStep) options_.beforeStep();
-    if (director.isAnimating()) director.step();
+    if (director.isAnimating()) timedStep(director);
   }
+}
+
+namespace {
+// This thread's processor time in milliseconds: unlike the wall time, it
+// leaves out the time the thread spent waiting (for the display, or for a
+// core on a busy machine).
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+}  // namespace
+
+void AppShell::timedStep(Director& director) {
+  if (!options_.afterStep) return director.step();
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double cpuStart = threadMs();
+  director.step();
+  const double cpu = threadMs() - cpuStart;
+  const Uint64 end = SDL_GetPerformanceCounter();
+  options_.afterStep(
+      1e3 * static_cast<double>(end - start) / static_cast<double>(SDL_GetPerformanceFrequency()),
+      cpu);
 }
 
 }  // namespace eng

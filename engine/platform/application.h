@@ -45,6 +45,7 @@ struct SDL_Window;
 namespace eng {
 
 class AppShell;
+class Director;
 class SdlRenderer;
 
 class Application {
@@ -75,6 +76,9 @@ struct ShellOptions {
   // Further game-controller mapping files, read after the asset folder's when
   // they exist (the player's own, in the settings folder).
   std::vector<std::string> padMappingFiles = {};
+  // Runs after every step with its wall time and this thread's processor
+  // time in milliseconds (drawing included).
+  std::function<void(double wallMs, double cpuMs)> afterStep = {};
 };
 
 // Drawing-surface bits requested before the window exists (GL back ends).
@@ -139,6 +143,8 @@ class AppShell {
   void runWindowed();
   FrameOutcome windowedFrame();
   void runHeadless();
+  // One director step, timed for afterStep when it is set.
+  void timedStep(Director& director);
   void fallBackToHeadless(const char* why);
   void closeWindow();
   bool handleWindowKey(const SDL_Event& event);

@@ -106,6 +106,9 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
   app.add_flag("--bot", o.bot, "The bot plays: menus, fights, the next stage");
   app.add_option("--bot-fights", o.botFights, "With --bot: end the run after this many fights")
       ->check(CLI::Range(0, 1000000));
+  app.add_option(
+      "--frame-log", o.frameLogPath,
+      "Write one line per step: frame, scene, wall and processor time in ms (drawing included)");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
@@ -71,7 +72,8 @@ class ScenarioRunner {
   size_t nextEvent_ = 0;
   std::vector<Screenshot> shots_;  // not yet taken, in time order
   std::unique_ptr<eng::SoftwareRenderer> canvas_;
-  std::FILE* dumpFile_ = nullptr;  // opened before the run, written at its end
+  std::FILE* dumpFile_ = nullptr;      // opened before the run, written at its end
+  std::FILE* frameLogFile_ = nullptr;  // one line per step: frame, scene, wall and processor ms
   // A replay run plays a recorded fight; every other run records its fights.
   std::unique_ptr<ReplayPlayer> replay_;
   std::unique_ptr<ReplayRecorder> recorder_;
@@ -81,6 +83,7 @@ class ScenarioRunner {
 
 ScenarioRunner::~ScenarioRunner() {
   if (dumpFile_ && dumpFile_ != stdout) std::fclose(dumpFile_);
+  if (frameLogFile_) std::fclose(frameLogFile_);
 }
 
 bool ScenarioRunner::begin() {
@@ -101,6 +104,14 @@ bool ScenarioRunner::begin() {
     if (!dumpFile_) {
       std::fprintf(stderr, "zorvane: cannot write the dump '%s': %s\n", options_.dumpPath.c_str(),
                    std::strerror(errno));
+      return false;
+    }
+  }
+  if (!options_.frameLogPath.empty()) {
+    frameLogFile_ = std::fopen(options_.frameLogPath.c_str(), "w");
+    if (!frameLogFile_) {
+      std::fprintf(stderr, "zorvane: cannot write the frame log '%s': %s\n",
+                   options_.frameLogPath.c_str(), std::strerror(errno));
       return false;
     }
   }
@@ -267,6 +278,15 @@ int ScenarioRunner::run() {
     if (!options_.headless && options_.seconds && director.getTime() >= *options_.seconds - 1e-9)
       director.end();
   };
+  if (frameLogFile_)
+    shellOptions.afterStep = [this](double wallMs, double cpuMs) {
+      const auto& director = eng::Director::get();
+      const eng::Scene* scene = director.getRunningScene();
+      std::fprintf(frameLogFile_, "%llu %s %.3f %.3f\n",
+                   static_cast<unsigned long long>(director.getFrame()),
+                   scene && !scene->getName().empty() ? scene->getName().c_str() : "-", wallMs,
+                   cpuMs);
+    };
   shell_ = std::make_unique<eng::AppShell>(shellOptions);
   app_ = std::make_unique<AppDelegate>(effective_);
   setActiveReplay(replay_.get());
