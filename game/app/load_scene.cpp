@@ -235,6 +235,8 @@ void LoadScene::loadMode(eng::Node*) {
   auto& sound = eng::SoundEngine::get();
   for (const char* effect : loading::kSounds) sound.preloadEffect(effect);
   auto& cache = eng::TextureCache::get();
+  // The menu's own pictures go first: the worker has them ready by the end.
+  MenuScene::prefetchPictures();
   // The callbacks keep the layer alive until the last picture has arrived.
   const eng::Ref<LoadScene> self(this);
   for (size_t i = 0; i < loading::kPictureCount; ++i) {
@@ -270,6 +272,7 @@ void LoadScene::showProgress() {
 
 void LoadScene::LoadingCallback(eng::Node*) {
   eng::debugLog("\nLoaded file");
+  if (progressValue == 0) MenuScene::preloadSparkles();  // in the first completion's step
   if (progressValue >= 99) return;
   progressValue += loading::kStepPercent;
   showProgress();

@@ -171,6 +171,26 @@ eng::Ref<MenuScene> MenuScene::create() {
   return layer;
 }
 
+constexpr const char* kBackPicture = "images/backscape/storyBack0.jpg";
+constexpr const char* kTitlePicture = "images/backscape/zorvanename.png";
+constexpr const char* kQuestionPicture = "images/backscape/question.jpg";
+
+void MenuScene::prefetchPictures() {
+  auto& cache = eng::TextureCache::get();
+  for (const char* picture : {kBackPicture, kTitlePicture, kQuestionPicture})
+    cache.prefetch(picture);
+  for (const ButtonRow& row : kButtons) {
+    cache.prefetch(row.normal);
+    cache.prefetch(row.selected);
+    if (row.sparkle.texture) cache.prefetch(row.sparkle.texture);
+  }
+}
+
+void MenuScene::preloadSparkles() {
+  for (const ButtonRow& row : kButtons)
+    if (row.sparkle.plist) eng::ParticleSystem::preload(row.sparkle.plist);
+}
+
 void MenuScene::resizeSprite(eng::Node* node, float width, float height) {
   if (!node) return;
   const float w = boxOf(*node).width;
@@ -198,12 +218,12 @@ bool MenuScene::init() {
 // Background, title, the menu of buttons and the hidden help picture.
 void MenuScene::addLogo() {
   const Screen v = screen();
-  auto back = eng::Sprite::create("images/backscape/storyBack0.jpg");
+  auto back = eng::Sprite::create(kBackPicture);
   back->setScale(v.W * 0.00065f);
   back->setPosition(v.ox + 0.5f * v.W, v.oy + 0.5f * v.H);
   addChild(back.get(), 1);
 
-  auto title = eng::Sprite::create("images/backscape/zorvanename.png");
+  auto title = eng::Sprite::create(kTitlePicture);
   title->setScale(v.H / 500);
   const eng::Size t = boxOf(*title);
   title->setPosition(v.ox + t.width / 2, v.oy + v.H - t.height / 2);
@@ -223,7 +243,7 @@ void MenuScene::addQuestionLayer() {
   auto layer = eng::Layer::create();
   layer->setPosition(0, 0);
   layer->setVisible(false);
-  auto picture = eng::Sprite::create("images/backscape/question.jpg");
+  auto picture = eng::Sprite::create(kQuestionPicture);
   picture->setScale(v.W * 0.00065f);
   picture->setPosition(v.ox + 0.5f * v.W, v.oy + 0.5f * v.H);
   layer->addChild(picture.get(), 1);

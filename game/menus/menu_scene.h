@@ -48,6 +48,11 @@ class MenuScene : public eng::Layer {
   bool init();
   void addLogo();
   static void resizeSprite(eng::Node* node, float width, float height);
+  // The loading scene gets the menu ready ahead, so that building it decodes
+  // and reads nothing: the pictures start decoding on the texture worker, the
+  // buttons' sparkle files are read (on this thread, in a step of their own).
+  static void prefetchPictures();
+  static void preloadSparkles();
 
   // Button callbacks.
   void next(eng::Node* sender);
