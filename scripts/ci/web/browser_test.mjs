@@ -6,7 +6,8 @@
 // fighter, a difficulty and stage 1, holds the pad's right arrow in the
 // fight and sees player 1 walk right, taps PUNCH and sees the punch (read
 // back through the page's zorvaneWorldState export), reloads and finds the
-// progress file written on the first visit still there. Any uncaught error
+// progress file written on the first visit still there, then starts it once
+// more with the network off (the service worker's cache). Any uncaught error
 // or abort fails the run. Writes menu-request.png, menu.png, fight.png and
 // timing.json into OUT_DIR; prints the first-frame and main-menu times and
 // the fight's frame times.
@@ -217,6 +218,19 @@ try {
   if (again !== written) fail(`progress file after reload: ${JSON.stringify(again)}, before: ${JSON.stringify(written)}`);
   console.log(`progress file ${PROGRESS_FILE} kept across the reload (${JSON.stringify(written.trim())})`);
   await waitFor(page, 'the splash after the reload', (s) => s.frame > 10, 30);
+
+  // The service worker has cached the page: it starts with the network gone.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    for (const name of names) if (await (await caches.open(name)).match('zorvane.data')) return true;
+    return false;
+  }, { timeout: 60000, polling: 500 });
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await waitFor(page, 'the splash offline', (s) => s.frame > 10, 60);
+  await page.setOfflineMode(false);
+  console.log('offline: the page started again from the service worker\'s cache');
   if (problems.length) fail(problems.join('\n'));
 
   writeFileSync(join(outDir, 'timing.json'), JSON.stringify(timing, null, 2) + '\n');
