@@ -45,6 +45,10 @@ class EndlessFightScene : public eng::Layer {
                                     int mode);
   // A new, initialised fight layer.
   static eng::Ref<EndlessFightScene> create();
+  // Called by the screen before a fight on `stage`: starts decoding the
+  // stage's street and drum pictures and prepares the level moments, so that
+  // building the fight has less to do in its one step.
+  static void prepareAhead(int stage);
   // Reads a tag written as decimal text in a node name.
   static int stoi(const char* text) { return parseTagText(text ? text : ""); }
 
@@ -202,8 +206,8 @@ class EndlessFightScene : public eng::Layer {
   void prefetchLaterFighters();
   // Prepares what the level crossings and the stage's end show (banners,
   // messages, heal sparkles, the score font), so none of it is read, decoded
-  // or rendered in the step it appears.
-  void prepareLevelMoments();
+  // or rendered in the step it appears. Cheap once done.
+  static void prepareLevelMoments();
   void installListeners();
   void scheduleTimers();
   // No fighter of player 1's side is left: the game-over panel and an ad.

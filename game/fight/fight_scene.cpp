@@ -9,6 +9,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
+#include "engine/media/texture_cache.h"
 #include "engine/physics/physics_world.h"
 #include "game/app/replay_recorder.h"
 #include "game/app/screen.h"
@@ -155,6 +156,21 @@ void EndlessFightScene::resizeSprite(eng::Node* node, float width, float height)
 
 // --- street ---------------------------------------------------------------------------
 
+namespace {
+const char* drumPicture(int stage) {
+  return stage == 1   ? "images/backscape/drum01.png"
+         : stage == 2 ? "images/backscape/drum02.png"
+                      : "images/backscape/drum03.png";
+}
+}  // namespace
+
+void EndlessFightScene::prepareAhead(int stage) {
+  auto& cache = eng::TextureCache::get();
+  cache.prefetch(kBackgrounds[static_cast<size_t>(stage >= 1 && stage <= 7 ? stage - 1 : 0)]);
+  cache.prefetch(drumPicture(stage));
+  prepareLevelMoments();
+}
+
 void EndlessFightScene::backGround() {
   const eng::Size vs = visibleSize();
   const eng::Vec2 o = visibleOrigin();
@@ -187,9 +203,7 @@ void EndlessFightScene::backGround() {
 void EndlessFightScene::drawProp() {
   const eng::Size vs = visibleSize();
   const eng::Vec2 o = visibleOrigin();
-  const char* picture = stageNumberEndless == 1   ? "images/backscape/drum01.png"
-                        : stageNumberEndless == 2 ? "images/backscape/drum02.png"
-                                                  : "images/backscape/drum03.png";
+  const char* picture = drumPicture(stageNumberEndless);
   auto drum = eng::Sprite::create(picture);
   drum->setScale(vs.height * 0.06f / 100);
   const eng::Size content = drum->getContentSize();

@@ -129,6 +129,7 @@ bool FightAgainst::init() {
   addLogo();
   // The screen takes no keys, so no key listener is installed.
   showAd("abc");
+  EndlessFightScene::prepareAhead(stageNumberSet);
   return true;
 }
 
