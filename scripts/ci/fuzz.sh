@@ -19,7 +19,9 @@ targets=(frame_list particles bmfont input_script progress_file replay settings)
 assets=build/ci/bin/assets
 [[ -d $assets ]] || { echo "fuzz: no asset pack at $assets; build the ci preset first" >&2; exit 1; }
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1 with line tables only: quick to build, and crash reports name their lines.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" \
   -DZORVANE_SANITIZE=ON -DZORVANE_WERROR=ON -DZORVANE_FUZZ=ON \
   -DZORVANE_TESTS=OFF -DZORVANE_BENCH=OFF >/dev/null
 if ! cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >build/fuzz/build.log; then
