@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>  // getpid
+
 #include "../fight/fight_fixture.h"
 #include "engine/core/actions.h"
 #include "engine/media/label.h"
@@ -36,7 +38,8 @@ class Levels : public FightFixture {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dir = fs::path(::testing::TempDir()) / ("zorvane-levels-" + name);
+    dir = fs::path(::testing::TempDir()) /
+          ("zorvane-levels-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     eng::setWritablePath(dir.string() + "/");

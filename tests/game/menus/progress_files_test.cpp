@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>  // getpid
+
 #include "engine/core/log.h"
 #include "engine/platform/writable_path.h"
 #include "game/fight/endless_fight_scene.h"
@@ -31,7 +33,8 @@ class ProgressFiles : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dir = fs::path(::testing::TempDir()) / ("zorvane-progress-" + name);
+    dir = fs::path(::testing::TempDir()) /
+          ("zorvane-progress-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     eng::setWritablePath(dir.string() + "/");

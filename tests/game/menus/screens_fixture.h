@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>  // getpid
+
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -57,7 +59,9 @@ class ScreensFixture : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dir = std::filesystem::path(::testing::TempDir()) / ("zorvane-screens-" + name);
+    // The process id keeps two checkouts testing at once out of each other's folders.
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("zorvane-screens-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     eng::setWritablePath(dir.string() + "/");

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>  // getpid
+
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -45,8 +47,8 @@ class TitleScreensFixture : public ::testing::Test {
       bridgeCalls.push_back({std::string(fn), std::string(arg)});
     });
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = ::testing::TempDir() + "zorvane-title-" + info->test_suite_name() + "-" +
-              info->name() + "/";
+    dataDir = ::testing::TempDir() + "zorvane-title-" + std::to_string(getpid()) + "-" +
+              info->test_suite_name() + "-" + info->name() + "/";
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     eng::setWritablePath(dataDir);
