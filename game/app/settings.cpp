@@ -41,10 +41,17 @@ bool parseBool(const std::string& v, bool& out) {
   return false;
 }
 
+// Both sides are checked before either is kept, so a bad height leaves the
+// default width too.
 bool parseSize(const std::string& v, int& w, int& h) {
   const size_t x = v.find('x');
-  return x != std::string::npos && parseInt(v.substr(0, x), 320, 16384, w) &&
-         parseInt(v.substr(x + 1), 240, 16384, h);
+  int width = 0, height = 0;
+  if (x == std::string::npos || !parseInt(v.substr(0, x), 320, 16384, width) ||
+      !parseInt(v.substr(x + 1), 240, 16384, height))
+    return false;
+  w = width;
+  h = height;
+  return true;
 }
 
 // One "name = value" line; false with the reason when it cannot be used.

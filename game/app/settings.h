@@ -32,7 +32,7 @@ struct Settings {
   int effectsVolume = 100;  // 0..100
   bool mute = false;
   bool fullscreen = false;
-  int windowWidth = 1280, windowHeight = 720;  // pixels, 320..16384
+  int windowWidth = 1280, windowHeight = 720;  // pixels: width 320..16384, height 240..16384
   bool skipIntro = false;
   std::array<SDL_Scancode, kKeySlotCount> keys{};  // place of each slot
 

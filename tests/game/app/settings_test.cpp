@@ -113,6 +113,17 @@ TEST_F(SettingsTest, ValuesAreReadAndBrokenLinesKeepTheirDefault) {
       << warnings[0];
 }
 
+TEST_F(SettingsTest, AWindowSizeWithOneBadSideKeepsBothDefaults) {
+  for (const char* line : {"window_size = 1600x10", "window_size = 10x900", "window_size = 1600"}) {
+    Settings s;
+    std::vector<std::string> problems;
+    parseSettings(line, s, problems);
+    EXPECT_EQ(problems.size(), 1u) << line;
+    EXPECT_EQ(s.windowWidth, 1280) << line;
+    EXPECT_EQ(s.windowHeight, 720) << line;
+  }
+}
+
 TEST_F(SettingsTest, FlagsWinOverTheFileForOneRun) {
   const char* argv[] = {"zorvane",      "--mute",     "--volume", "30",
                         "--skip-intro", "--windowed", "--size",   "1600x900"};
