@@ -7,52 +7,21 @@
 // Uses the generated asset pack next to the executable, as the game does.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <filesystem>
-
-#include "engine/audio/sound_engine.h"
+#include "bench/game/headless_fight.h"
 #include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/input/input_dispatcher.h"
-#include "engine/media/texture_cache.h"
-#include "engine/platform/writable_path.h"
 #include "game/app/bot.h"
-#include "game/app/game_state.h"
-#include "game/fight/endless_fight_scene.h"
 
 namespace {
 
 using namespace zorvane;
 
-constexpr int kStepsPerSecond = 60;
-constexpr long kBudgetSteps = 600L * kStepsPerSecond;
-constexpr const char* kProgressDir = "/tmp/zorvane-bench-bot/";
+using bench::kStepsPerSecond;
+using bench::threadSeconds;
 
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+constexpr long kBudgetSteps = 600L * kStepsPerSecond;
 
 eng::Ref<eng::Scene> startFight(int stage, int difficulty) {
-  eng::Director& d = eng::Director::get();
-  d.reset();
-  eng::InputDispatcher::get().reset();
-  d.setWindowSize({1280, 720});
-  d.setVisibleRect({0, 0}, {1280, 720});
-  d.setAnimationInterval(1.0 / kStepsPerSecond);
-  d.setEventPump(&eng::InputDispatcher::get());
-  std::filesystem::remove_all(kProgressDir);
-  eng::setWritablePath(kProgressDir);
-  eng::setDebugQuiet(true);
-  eng::SoundEngine::get().startHeadless();
-  eng::TextureCache::get().setDeterministicAsync(true);
-  eng::random().setSeed(7);
-  auto scene =
-      EndlessFightScene::scene(onePlayerTeam("ryu")->data(), "", difficulty, 1, 0, 0, stage, 2);
-  d.runWithScene(scene.get());
-  return scene;
+  return bench::startHeadlessFight({"/tmp/zorvane-bench-bot/", 7, "", difficulty, stage});
 }
 
 void BM_BotFight(benchmark::State& state) {

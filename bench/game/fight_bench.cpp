@@ -16,10 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
-#include <filesystem>
 #include <vector>
 
+#include "bench/game/headless_fight.h"
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -39,29 +38,12 @@ namespace {
 
 using namespace zorvane;
 
-constexpr int kStepsPerSecond = 60;
-constexpr const char* kProgressDir = "/tmp/zorvane-bench-fight/";
+using bench::kStepsPerSecond;
+
 constexpr int kStageCleared = 7;  // levelValue once the opponent is beaten
 
 eng::Ref<eng::Scene> startBusyFight() {
-  eng::Director& d = eng::Director::get();
-  d.reset();
-  eng::InputDispatcher::get().reset();
-  d.setWindowSize({1280, 720});
-  d.setVisibleRect({0, 0}, {1280, 720});
-  d.setAnimationInterval(1.0 / kStepsPerSecond);
-  d.setEventPump(&eng::InputDispatcher::get());
-  // Fresh progress files every time, so one run's clears do not reach the next.
-  std::filesystem::remove_all(kProgressDir);
-  eng::setWritablePath(kProgressDir);
-  eng::setDebugQuiet(true);
-  eng::SoundEngine::get().startHeadless();
-  eng::TextureCache::get().setDeterministicAsync(true);
-  eng::random().setSeed(4242);
-  const TeamList& team = *onePlayerTeam("ryu");
-  auto scene = EndlessFightScene::scene(team.data(), "ryuevil", 4, 1, 0, 0, 7, 2);
-  d.runWithScene(scene.get());
-  return scene;
+  return bench::startHeadlessFight({"/tmp/zorvane-bench-fight/", 4242, "ryuevil", 4, 7});
 }
 
 void stopFight() {
@@ -124,9 +106,7 @@ int liveRunners(const eng::Node& layer) {
 // The step's own processor time: on a machine shared with other work, the
 // time the step spent descheduled would otherwise show up as 4 ms spikes.
 double threadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  return bench::threadSeconds() * 1e3;
 }
 
 double stepMs(eng::Director& d) {
