@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/game/app/text_files.h"
+
 namespace zorvane {
 namespace {
 
@@ -18,12 +20,7 @@ std::string tempPath(const std::string& name) {
   return ::testing::TempDir() + "bot-" + std::to_string(getpid()) + "-" + name;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zorvane::testing::readAll;
 
 // Runs the game headless with the bot; returns its exit status.
 int runBot(const std::string& args, std::string& out) {

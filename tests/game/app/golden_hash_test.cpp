@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/game/app/text_files.h"
+
 namespace zorvane {
 namespace {
 
@@ -18,12 +20,7 @@ const std::string kGolden = ZORVANE_GOLDEN_DIR;
 // Both builds read this build's asset pack, so only the code can differ.
 const std::string kAssets = ZORVANE_ASSETS;
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zorvane::testing::readAll;
 
 std::string firstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/game/app/text_files.h"
+
 namespace zorvane {
 namespace {
 
@@ -24,12 +26,7 @@ struct Session {
   std::string errors;
 };
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zorvane::testing::readAll;
 
 // A session of `seconds` from the studio splash, in a fresh data folder.
 Session runMonkey(int seed, int seconds) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/app/text_files.h"
+
 namespace zorvane {
 namespace {
 
@@ -22,16 +24,9 @@ std::string tempPath(const std::string& name) {
   return ::testing::TempDir() + "replay-" + std::to_string(getpid()) + "-" + name;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zorvane::testing::readAll;
 
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path) << text;
-}
+using zorvane::testing::writeFile;
 
 struct GameRun {
   int status = -1;

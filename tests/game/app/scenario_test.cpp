@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/app/text_files.h"
+
 namespace zorvane {
 namespace {
 
@@ -24,16 +26,9 @@ std::string tempPath(const std::string& name) {
   return ::testing::TempDir() + "scenario-" + std::to_string(getpid()) + "-" + name;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zorvane::testing::readAll;
 
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path) << text;
-}
+using zorvane::testing::writeFile;
 
 // Runs the game with `args`; standard output and error go to files.
 int runGame(const std::string& args, const std::string& out, const std::string& err) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/app/text_files.h"
+
 namespace zorvane {
 namespace {
 
@@ -23,12 +25,7 @@ std::string tempPath(const std::string& name) {
   return ::testing::TempDir() + "title-run-" + std::to_string(getpid()) + "-" + name;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zorvane::testing::readAll;
 
 struct GameRun {
   int status = -1;
