@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs every system package the build, the game and the tests need on a
-# fresh Debian machine. Safe to run again; it only installs what is missing and
-# says what that is first. Run as root, or with sudo at hand; otherwise it
-# prints the one command to run and stops.
+# fresh Debian machine, then builds the patched physics library once
+# (scripts/chipmunk.sh, cached under ~/.cache/zorvane/). Safe to run again; it
+# only installs what is missing and says what that is first. Run as root, or
+# with sudo at hand; otherwise it prints the one command to run and stops.
 set -euo pipefail
 
 packages=(
@@ -21,17 +22,20 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-((${#missing[@]})) || exit 0
-
-echo "setup: installing ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null; then
-    echo "setup: these packages are missing; as root, run:" >&2
-    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
-    exit 1
+install_missing() {
+  ((${#missing[@]})) || return 0
+  echo "setup: installing ${missing[*]}"
+  local sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "setup: these packages are missing; as root, run:" >&2
+      echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo_cmd=(sudo)
   fi
-  sudo_cmd=(sudo)
-fi
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+install_missing
+bash "$(dirname "$0")/chipmunk.sh"

@@ -37,9 +37,8 @@ export WEB_JOBS=$jobs BINARYEN_CORES=$jobs
 # emcc's JavaScript tools need Debian's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/zorvane
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-apt_get() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+# shellcheck source=lib/debian_sources.sh
+source scripts/lib/debian_sources.sh
 step() { printf '\n== %s\n' "$*"; }
 
 # --- system packages and Debian's sources ---------------------------------------------
@@ -50,32 +49,21 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   step "installing ${missing[*]}"
-  apt_get update -q
-  apt_get install -y -q "${missing[@]}"
+  debian_apt_get update -q
+  debian_apt_get install -y -q "${missing[@]}"
 fi
 
 sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype zlib chipmunk pugixml)
-source_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'; }
-if [ -z "$(source_version libsdl2)" ]; then
-  step "adding Debian's source packages (deb-src bookworm main)"
-  "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/zorvane-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  apt_get update -q
-fi
+debian_sources_enable
 versions=()
 for s in "${sources[@]}"; do
-  v=$(source_version "$s")
+  v=$(debian_source_version "$s")
   [ -n "$v" ] || { echo "web.sh: no source package '$s'" >&2; exit 1; }
   versions+=("$s=$v")
 done
 
 # --- libraries --------------------------------------------------------------------------
-key=$( { emcc --version | head -1; printf '%s\n' "${versions[@]}"; cat scripts/web/libs.sh; } |
+key=$( { emcc --version | head -1; printf '%s\n' "${versions[@]}"; cat scripts/web/libs.sh third_party/chipmunk/*.patch; } |
   sha256sum | cut -c1-12)
 prefix=$cache/web-$key
 if [ ! -f "$prefix/.complete" ]; then
@@ -83,12 +71,7 @@ if [ ! -f "$prefix/.complete" ]; then
   start=$SECONDS
   src=$cache/web-src-$key
   rm -rf "$src"
-  mkdir -p "$src"
-  (cd "$src" && apt-get source -q --download-only "${versions[@]}" >/dev/null 2>&1) ||
-    { echo "web.sh: apt-get source failed for ${versions[*]}" >&2; exit 1; }
-  for dsc in "$src"/*.dsc; do
-    (cd "$src" && dpkg-source --no-check -x "$dsc" >/dev/null)
-  done
+  debian_source_fetch "$src" "${versions[@]}"
   # shellcheck source=web/libs.sh
   source scripts/web/libs.sh
   web_build_libs "$src" "$prefix" "$jobs"

@@ -47,8 +47,12 @@ void PhysicsShape::setContactTestBitmask(int32_t bits) {
 }
 
 void PhysicsShape::setGroup(int group) {
+  const bool changed = group != group_;
   group_ = group;
   updateFilter();
+  // The simulation never pairs two shapes of one group while they are in it,
+  // so a shape in the simulation joins it afresh to be paired by its new group.
+  if (changed && cpShapeGetSpace(shape_)) body_.requestRejoin();
 }
 
 void PhysicsShape::updateFilter() {
@@ -240,6 +244,11 @@ void PhysicsBody::onNodeExit(Node&) {
   requestSync();
 }
 
+void PhysicsBody::requestRejoin() {
+  rejoin_ = true;
+  requestSync();
+}
+
 void PhysicsBody::requestSync() {
   PhysicsWorld* busy = memberOf_ && memberOf_->isStepping() ? memberOf_
                        : world_ && world_->isStepping()     ? world_
@@ -259,7 +268,8 @@ void PhysicsBody::reconcile() {
   }
   if (world_ && !memberOf_) world_->addMember(this);
   const bool wanted = memberOf_ && enabled_ && node_;
-  if (inSpace_ && (!wanted || shapes_.size() != geometry_.size())) removeFromSpace();
+  if (inSpace_ && (rejoin_ || !wanted || shapes_.size() != geometry_.size())) removeFromSpace();
+  rejoin_ = false;
   applyMassAndType();
   if (!inSpace_ && wanted) {
     ParentPoseCache cache;

@@ -52,6 +52,9 @@ inline constexpr int32_t kAllBits = -1;
 // collide physically when each one's category meets the other's collision mask,
 // unless both share the same negative group: those never meet at all (no
 // collision and no report; the simulation does not even test the pair).
+// A group changed while the body is in a world takes the body out of the
+// simulation and back in (after the step when it steps), so its contacts
+// start afresh, as after disabling and enabling it.
 class PhysicsShape {
  public:
   PhysicsShape(PhysicsBody& body, cpShape* shape) : body_(body), shape_(shape) {}
@@ -157,6 +160,7 @@ class PhysicsBody : public NodeAttachment {
 
  private:
   friend class PhysicsWorld;
+  friend class PhysicsShape;  // a shape that changes group asks its body to rejoin
   struct Geometry {
     bool circle;
     float radius;  // circles
@@ -166,6 +170,8 @@ class PhysicsBody : public NodeAttachment {
   };
 
   void requestSync();
+  // Out of the space and back at the next reconcile (a shape changed group).
+  void requestRejoin();
   // Brings the simulation in line with the wanted state; world not stepping.
   void reconcile();
   void addToSpace();
@@ -194,6 +200,7 @@ class PhysicsBody : public NodeAttachment {
   bool gravityEnabled_ = true;
   bool inSpace_ = false;             // the Chipmunk body and shapes are in memberOf_'s space
   bool syncQueued_ = false;          // waiting in the world's after-step queue
+  bool rejoin_ = false;              // leave and re-enter the space at the next reconcile
   mutable bool warnedPose_ = false;  // a non-finite node position was reported once
   Vec2 pushedPosition_;              // where the node put the body before the last step
   float pushedAngle_ = 0;            // radians, counter-clockwise

@@ -115,7 +115,8 @@ for f in ./usr/bin/zorvane ./usr/share/applications/zorvane.desktop \
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-mixer libsdl2-image libsdl2-ttf libchipmunk; do
+# Chipmunk is linked statically (with our patches), so it is no dependency.
+for lib in libsdl2-2.0-0 libsdl2-mixer libsdl2-image libsdl2-ttf; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib ($depends)"
 done
 echo "desktop: $(basename "$deb"), $(wc -l <<<"$contents") entries"

@@ -5,7 +5,8 @@
 # the emscripten version and the source versions, so editing a recipe here
 # rebuilds the libraries.
 #
-# Usage: web_build_libs SRC_DIR PREFIX JOBS   (SRC_DIR holds the unpacked trees)
+# Usage: web_build_libs SRC_DIR PREFIX JOBS   (SRC_DIR holds the unpacked trees;
+# run from the project's root)
 
 # Every emcmake call: Debian's emscripten names node with a flag node 20
 # rejects as the emulator for try_run, which makes every such check fail.
@@ -140,10 +141,17 @@ web_lib_sdl2_mixer() {
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
 }
 
+# With the native build's patches and flags: no fast math (its Release type
+# adds -ffast-math), so the browser's numbers stay close to the native ones.
 web_lib_chipmunk() {
-  web_cmake "$(web_src chipmunk)" "$WEB_WORK/chipmunk" \
+  local d p
+  d=$(web_src chipmunk)
+  for p in "$WEB_ROOT"/third_party/chipmunk/*.patch; do
+    patch -d "$d" -p1 --quiet <"$p" || { echo "web: $p does not apply" >&2; return 1; }
+  done
+  web_cmake "$d" "$WEB_WORK/chipmunk" \
     -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON -DINSTALL_STATIC=ON \
-    -DFORCE_CLANG_BLOCKS=OFF
+    -DFORCE_CLANG_BLOCKS=OFF -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O2 -DNDEBUG"
 }
 
 web_lib_pugixml() {
@@ -175,7 +183,7 @@ web_copy_headers() {
 }
 
 web_build_libs() {
-  WEB_SRC=$1 WEB_PREFIX=$2 WEB_JOBS=$3
+  WEB_SRC=$1 WEB_PREFIX=$2 WEB_JOBS=$3 WEB_ROOT=$PWD
   WEB_WORK="$WEB_PREFIX.work"
   rm -rf "$WEB_PREFIX" "$WEB_WORK"
   mkdir -p "$WEB_PREFIX/lib/pkgconfig" "$WEB_PREFIX/include" "$WEB_WORK"

@@ -87,6 +87,38 @@ TEST_F(PhysicsTest, DisabledBodyIsSilentAndEnablingReportsAfresh) {
   EXPECT_EQ(reports.size(), 2u);
 }
 
+// Two runners share a group and never meet; a group changed while both are
+// in the world (also from inside a contact callback) pairs them at once.
+TEST_F(PhysicsTest, GroupChangedInTheWorldTakesEffectOnTheNextStep) {
+  auto a = place(Kind::Runner, {100, 100});
+  auto b = place(Kind::Runner, {110, 100});
+  steps(3);
+  EXPECT_TRUE(reports.empty());
+  bodyOf(b)->setGroup(0);
+  steps(1);
+  EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{103, 103}}));
+  bodyOf(b)->setGroup(-1);  // back in the group: no new report, and no more pushes
+  steps(1);                 // (the push already under way ends here)
+  const Vec2 before = b->getPosition();
+  steps(3);
+  EXPECT_EQ(reports.size(), 1u);
+
+  auto fighter = place(Kind::Fighter, {300, 100});
+  auto c = place(Kind::Runner, {310, 100});
+  auto d = place(Kind::Runner, {305, 100});
+  onContact = [&](PhysicsContact&) {
+    bodyOf(d)->setGroup(0);
+    return true;
+  };
+  steps(1);
+  onContact = nullptr;
+  steps(1);
+  int runnerPairs = 0;
+  for (const auto& r : reports) runnerPairs += r == std::pair<int, int>{103, 103};
+  EXPECT_EQ(runnerPairs, 2) << "the runner that left the group meets the other one";
+  EXPECT_NEAR(b->getPosition().x, before.x, 1e-3f);
+}
+
 TEST_F(PhysicsTest, ListenersRunOnlyWhileTheirOwnerRuns) {
   auto owner = Node::create();
   int calls = 0;
