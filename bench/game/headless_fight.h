@@ -17,6 +17,7 @@
 #include "engine/platform/writable_path.h"
 #include "game/app/game_state.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/menus/progress_files.h"
 
 namespace zorvane::bench {
 
@@ -38,6 +39,7 @@ inline eng::Ref<eng::Scene> startHeadlessFight(const FightSetup& f) {
   d.setVisibleRect({0, 0}, {1280, 720});
   d.setAnimationInterval(1.0 / kStepsPerSecond);
   d.setEventPump(&eng::InputDispatcher::get());
+  progress::flushWrites();  // the last fight's saves, before their folder goes
   std::filesystem::remove_all(f.progressDir);
   eng::setWritablePath(f.progressDir);
   eng::setDebugQuiet(true);

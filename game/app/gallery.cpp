@@ -374,6 +374,7 @@ void startWorld(GallerySize size, const std::string& dataDir) {
   eng::SoundEngine::get().startHeadless();
   eng::TextureCache::get().setDeterministicAsync(true);
   eng::clearMessageBoxCalls();
+  progress::flushWrites();  // the last shot's saves, before their folder goes
   std::error_code ec;
   fs::remove_all(dataDir, ec);
   fs::create_directories(dataDir, ec);
@@ -435,6 +436,7 @@ int runGallery(const RunOptions& options) {
       endGalleryShot();
     }
   }
+  progress::flushWrites();  // warnings of failed saves still count
   eng::removeWarningObserver(observer);
   std::error_code ec;
   fs::remove_all(dataDir, ec);

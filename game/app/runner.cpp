@@ -35,6 +35,7 @@
 #include "game/app/replay_recorder.h"
 #include "game/app/settings.h"
 #include "game/app/world_dump.h"
+#include "game/menus/progress_files.h"
 
 namespace zorvane {
 namespace {
@@ -345,6 +346,7 @@ int runGame(const RunOptions& given) {
   auto runner = std::make_unique<ScenarioRunner>(options);
   const int status = runner->run();
   if (!scratch.empty()) {
+    progress::flushWrites();
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     eng::setWritablePath(given.dataDir);

@@ -226,6 +226,7 @@ void EndlessFightScene::prepareLevelMoments() {
   eng::Label::createWithTTF("Score - 0123456789", kFont, kScoreSize);
   eng::ParticleSystem::preload(kHealSparkle);
   eng::TextureCache::get().prefetch(kMoveAheadPicture);
+  progress::prepareWrites();  // the clear's two saves
 }
 
 // Tests the row of the current level only, so at most one level is crossed

@@ -4,13 +4,13 @@
 // its warning log.
 #include "game/menus/progress_files.h"
 
-#include <fcntl.h>  // open without blocking, to see what a path is first
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <cstdlib>  // atexit
 #include <cstring>
 #include <set>
 #include <utility>
@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/writable_path.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/menus/progress_writer.h"
 
 namespace zorvane {
 namespace progress {
@@ -72,65 +73,13 @@ Scan parseLeadingInt(std::string_view text) {
 
 // Paths already warned about: each bad file is named once, however often the
 // menus read it.
-bool firstWarningFor(const std::string& path) {
+std::set<std::string>& warnedPaths() {
   static std::set<std::string> warned;
-  return warned.insert(path).second;
+  return warned;
 }
 
 void warnOnce(const std::string& path, const char* what) {
-  if (firstWarningFor(path)) eng::warnLog("progress: %s %s", path.c_str(), what);
-}
-
-// Opens `path` only when it is a regular file: a named pipe, a device or a
-// folder in its place is never waited on or written into. -1 when it cannot
-// be opened (errno says why) or is not a regular file (errno is EINVAL).
-int openRegular(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
-
-// Writes `text` to `path`, flushes it to the disk and closes it; false when
-// any step fails.
-bool writeWhole(const std::string& path, std::string_view text) {
-  const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const int writeError = errno;
-  // On the disk before it replaces the old file: a rename that reaches the
-  // disk ahead of the data would leave an empty file after a power cut.
-  const bool synced = done == text.size() && ::fsync(fd) == 0;
-  const int syncError = errno;
-  const bool closed = ::close(fd) == 0;
-  if (done != text.size())
-    errno = writeError;
-  else if (!synced)
-    errno = syncError;
-  return synced && closed;
-}
-
-// Flushes the folder holding `path`, so the rename that replaced the file is
-// on the disk too. Best effort: a folder that cannot be opened or flushed
-// still holds the new file.
-void syncFolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  if (warnedPaths().insert(path).second) eng::warnLog("progress: %s %s", path.c_str(), what);
 }
 
 // Reads at most `size` bytes from the start of `fd`.
@@ -151,6 +100,58 @@ bool inMissingWritableFolder(std::string_view path) {
   return !eng::isWritablePathUsable() && path.starts_with(eng::getWritablePath());
 }
 
+std::string unwrittenWhy(int error) {
+  return std::string("cannot be written (") +
+         (error == EINVAL ? "not a regular file" : std::strerror(error)) +
+         "); progress is not kept";
+}
+
+// The writes the background thread could not make, each warned about once.
+// They were queued only into folders that were there.
+void warnAboutFailedWrites() {
+  for (const WriteFailure& failure : takeWriteFailures())
+    warnOnce(failure.path, unwrittenWhy(failure.error).c_str());
+}
+
+void finishWritesAtExit() {
+  stopWriter();
+  warnAboutFailedWrites();
+}
+
+// The number at the start of a file's text (at most kMaxReadLength of it),
+// with a warning when the text is not a plain count.
+int valueOf(const std::string& path, std::string_view start) {
+  const Scan scan = parseLeadingInt(start);
+  if (scan.problem)
+    warnOnce(path,
+             (std::string(scan.problem) + "; it reads as " + std::to_string(scan.value)).c_str());
+  return scan.value;
+}
+
+// What `path` reads as: the text of a write still queued for it, else the
+// file on the disk. `found` tells whether there was either.
+int readValue(const std::string& path, bool& found) {
+  if (const auto queued = queuedText(path)) {
+    found = true;
+    return valueOf(path, std::string_view(*queued).substr(0, kMaxReadLength));
+  }
+  const int fd = openRegularFile(path, O_RDONLY);
+  found = fd >= 0;
+  if (fd >= 0) {
+    char buffer[kMaxReadLength];
+    const size_t got = readStart(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return valueOf(path, {buffer, got});
+  }
+  // A missing file is an unset count; anything else in its way is worth a word.
+  if (errno != ENOENT && errno != ENOTDIR)
+    warnOnce(path, errno == EINVAL ? "is not a regular file; it reads as 0"
+                                   : (std::string("cannot be read (") + std::strerror(errno) +
+                                      "); it reads as 0")
+                                         .c_str());
+  return 0;
+}
+
 }  // namespace
 
 std::string stageFileName(int stage) {
@@ -164,21 +165,40 @@ std::string pathOf(std::string_view name) {
   return path;
 }
 
+void prepareWrites() {
+  eng::getWritablePath();  // made now if missing, not in the step that saves
+  static bool atExit = false;
+  if (!canQueueWrites()) return;
+  if (!atExit) {
+    // What the exit's last warnings use is made first, so it outlives the hook.
+    warnedPaths();
+    std::atexit(finishWritesAtExit);
+    atExit = true;
+  }
+  startWriter();
+}
+
+void flushWrites() {
+  waitForWrites();
+  warnAboutFailedWrites();
+}
+
 int saveFile(const char* path, const char* text) {
+  warnAboutFailedWrites();
   std::string_view content = text ? text : "";
   if (content.size() > kMaxTextLength) content = content.substr(0, kMaxTextLength);
   bool saved = false;
   if (path && *path) {
     const std::string target = path;
-    const std::string scratch = target + ".new";
-    saved = writeWhole(scratch, content) && std::rename(scratch.c_str(), target.c_str()) == 0;
-    if (saved) syncFolderOf(target);
-    if (!saved) {
-      const std::string why = std::string("cannot be written (") +
-                              (errno == EINVAL ? "not a regular file" : std::strerror(errno)) +
-                              "); progress is not kept";
-      std::remove(scratch.c_str());
-      if (!inMissingWritableFolder(target)) warnOnce(target, why.c_str());
+    if (canQueueWrites() && isOrdinaryWrite(target)) {
+      prepareWrites();
+      queueWrite(target, std::string(content));
+      saved = true;
+    } else {
+      waitForWrites();  // after everything queued before it
+      const int error = writeDurably(target, content);
+      saved = error == 0;
+      if (!saved && !inMissingWritableFolder(target)) warnOnce(target, unwrittenWhy(error).c_str());
     }
   } else {
     eng::warnLog("progress: no file named to write");
@@ -188,26 +208,11 @@ int saveFile(const char* path, const char* text) {
 }
 
 int readFile(const char* path) {
-  int value = 0;
+  warnAboutFailedWrites();
   const std::string name = path ? path : "";
-  const int fd = name.empty() ? -1 : openRegular(name, O_RDONLY);
-  if (fd >= 0) {
-    char buffer[kMaxReadLength];
-    const size_t got = readStart(fd, buffer, sizeof buffer);
-    ::close(fd);
-    const Scan scan = parseLeadingInt({buffer, got});
-    value = scan.value;
-    if (scan.problem)
-      warnOnce(name,
-               (std::string(scan.problem) + "; it reads as " + std::to_string(value)).c_str());
-  } else if (!name.empty() && errno != ENOENT && errno != ENOTDIR) {
-    // A missing file is an unset count; anything else in its way is worth a word.
-    warnOnce(name, errno == EINVAL ? "is not a regular file; it reads as 0"
-                                   : (std::string("cannot be read (") + std::strerror(errno) +
-                                      "); it reads as 0")
-                                         .c_str());
-  }
-  tell({FileEvent::Kind::Read, name, {}, value, fd >= 0});
+  bool found = false;
+  const int value = name.empty() ? 0 : readValue(name, found);
+  tell({FileEvent::Kind::Read, name, {}, value, found});
   return value;
 }
 

@@ -4,7 +4,8 @@
 // visit to the fighter selection and whether the rating request was shown.
 // The fight and the menu scenes all read and write them through the two
 // functions here; every read and write is reported to the observers, so the
-// headless runner's event log and tests can follow them. Main thread only.
+// headless runner's event log and tests can follow them. Main thread only;
+// the disk side is progress_writer.h.
 #pragma once
 
 #include <functional>
@@ -36,6 +37,13 @@ inline constexpr std::size_t kMaxReadLength = 64;
 // the old one, so neither a failed write, a killed process nor a power cut
 // leaves anything but the old or the new number behind. 1 on success, 0 when
 // nothing could be written.
+//
+// Where threads are at hand the ordinary write (into a folder that is there,
+// over a regular file or none) is handed to the background writer and this
+// returns 1 at once; reads of the path answer with the new text until it is
+// on the disk. The rare write the disk itself then refuses (full, failing) is
+// warned about at the next read, write or flushWrites. Any other write, and
+// every write on hosts without threads, is made before this returns.
 int saveFile(const char* path, const char* text);
 // The integer the file starts with (leading white space and a sign allowed,
 // as "%d" reads it), or 0 when the file is missing, empty or does not start
@@ -49,6 +57,14 @@ int readFile(const char* path);
 // one whose text is no plain count (not a number, negative, past the int
 // range). A missing file is an unset count and no warning; so are writes into
 // a writable folder that could not be made, already warned about once.
+
+// Makes the writable folder and starts the background writer (on hosts with
+// threads) ahead of the first save, so the step that saves pays for neither.
+void prepareWrites();
+// Waits until every write saveFile handed on is on the disk, and warns about
+// those that failed. Call it before the progress files are read, written or
+// removed by other means than these functions; the exit does it too.
+void flushWrites();
 
 // a + b without overflow: sums past the int range stay at its limit.
 int saturatingAdd(int a, int b);

@@ -49,6 +49,7 @@ class Levels : public FightFixture {
   }
   void TearDown() override {
     setBridgeObserver({});
+    progress::flushWrites();
     eng::setWritablePath("");
     fs::remove_all(dir);
     FightFixture::TearDown();
@@ -73,6 +74,7 @@ class Levels : public FightFixture {
   }
 
   std::string fileText(std::string_view name) const {
+    progress::flushWrites();
     std::ifstream in(progress::pathOf(name), std::ios::binary);
     if (!in) return "<missing>";
     std::stringstream s;
@@ -80,6 +82,7 @@ class Levels : public FightFixture {
     return s.str();
   }
   void putFile(std::string_view name, const std::string& text) const {
+    progress::flushWrites();
     std::ofstream(progress::pathOf(name), std::ios::binary) << text;
   }
 

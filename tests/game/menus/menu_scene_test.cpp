@@ -57,6 +57,7 @@ TEST_F(MainMenu, RatingRequestShowsUntilTheFlagFileSaysOne) {
   };
   const Row rows[] = {{nullptr, true}, {"1", false}, {"0", true}, {"2", true}, {"x", true}};
   for (const Row& row : rows) {
+    progress::flushWrites();
     std::filesystem::remove(dataDir + "\\msg.txt");
     if (row.flag) writeProgress("\\msg.txt", row.flag);
     eng::clearMessageBoxCalls();

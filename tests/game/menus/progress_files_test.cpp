@@ -40,15 +40,19 @@ class ProgressFiles : public ::testing::Test {
     eng::setWritablePath(dir.string() + "/");
   }
   void TearDown() override {
+    flushWrites();
     eng::setWritablePath("");
     fs::remove_all(dir);
   }
+  // Both see the disk itself, once every write handed on is there.
   std::string put(std::string_view name, const std::string& content) {
+    flushWrites();
     const std::string path = pathOf(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
   static std::string contents(const std::string& path) {
+    flushWrites();
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -70,6 +74,7 @@ TEST_F(ProgressFiles, NamesKeepTheirLeadingBackslashInsideTheWritableFolder) {
   const std::string path = pathOf(stageFileName(3));
   EXPECT_EQ(path, eng::getWritablePath() + "\\stage3.txt");
   ASSERT_EQ(saveFile(path.c_str(), "4"), 1);
+  flushWrites();
   // One file, named with the backslash, straight inside the folder.
   EXPECT_TRUE(fs::is_regular_file(dir / "\\stage3.txt"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

@@ -45,6 +45,7 @@ class ScreensFixture : public ::testing::Test {
   void TearDown() override {
     setBridgeObserver({});
     stopHeadlessWorld();
+    progress::flushWrites();
     eng::setWritablePath("");
     std::filesystem::remove_all(dir);
   }
@@ -68,15 +69,18 @@ class ScreensFixture : public ::testing::Test {
   }
   // Writes a progress file as the game would find it.
   static void putProgress(std::string_view name, const std::string& text) {
+    progress::flushWrites();
     std::ofstream(progress::pathOf(name), std::ios::binary) << text;
   }
   static std::string progressText(std::string_view name) {
+    progress::flushWrites();
     std::ifstream in(progress::pathOf(name), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
   static bool progressExists(std::string_view name) {
+    progress::flushWrites();
     return std::filesystem::exists(progress::pathOf(name));
   }
 

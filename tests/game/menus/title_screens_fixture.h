@@ -26,6 +26,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/writable_path.h"
+#include "game/menus/progress_files.h"
 #include "game/platform/bridge.h"
 #include "tests/game/headless_world.h"
 
@@ -62,6 +63,7 @@ class TitleScreensFixture : public ::testing::Test {
     setBridgeObserver({});
     eng::removeDebugObserver(debugObserver_);
     stopHeadlessWorld();
+    progress::flushWrites();
     eng::setWritablePath("");
   }
 
@@ -72,9 +74,11 @@ class TitleScreensFixture : public ::testing::Test {
 
   // The progress file `name` ("\\killcount.txt" ...) holding `text`.
   void writeProgress(const std::string& name, const std::string& text) {
+    progress::flushWrites();
     std::ofstream(dataDir + name) << text;
   }
   std::string readProgress(const std::string& name) const {
+    progress::flushWrites();
     std::ifstream in(dataDir + name);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }

@@ -1,0 +1,238 @@
+// progress_writer.cpp: durable whole-file writes of the progress files, and
+// the one background thread that makes the queued ones in order.
+// Depends on the POSIX file calls and the engine's host (threads or not).
+#include "game/menus/progress_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "engine/platform/host.h"
+
+namespace zorvane::progress {
+namespace {
+
+constexpr size_t kMaxQueuedWrites = 64;
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+std::string scratchOf(const std::string& path) {
+  return path + ".new";
+}
+
+// Writes `text` to `path`, flushes it to the disk and closes it; false when
+// any step fails (errno says why).
+bool writeWhole(const std::string& path, std::string_view text) {
+  const int fd = openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const int writeError = errno;
+  // On the disk before it replaces the old file: a rename that reaches the
+  // disk ahead of the data would leave an empty file after a power cut.
+  const bool synced = done == text.size() && ::fsync(fd) == 0;
+  const int syncError = errno;
+  const bool closed = ::close(fd) == 0;
+  if (done != text.size())
+    errno = writeError;
+  else if (!synced)
+    errno = syncError;
+  return synced && closed;
+}
+
+// Flushes the folder holding `path`, so the rename that replaced the file is
+// on the disk too. Best effort: a folder that cannot be opened or flushed
+// still holds the new file.
+void syncFolderOf(const std::string& path) {
+  const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+struct Job {
+  std::string path, text;
+};
+
+// The queue and its thread. The front job is the one being written; it is
+// taken off only once it is on the disk, so its text answers reads meanwhile.
+struct Writer {
+  const pid_t owner = ::getpid();
+  Writer* parent = nullptr;  // a forked parent's writer: left alone, still referred to
+  std::mutex mutex;
+  std::condition_variable work;  // a job was queued, or the thread is to end
+  std::condition_variable done;  // a job was finished
+  std::deque<Job> jobs;
+  std::vector<WriteFailure> failures;
+  bool held = false;  // no new write starts (tests)
+  bool ending = false;
+  bool ended = false;  // the thread ended at the exit; writes are made at once
+  std::thread thread;
+
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex);
+        work.wait(lock, [this] { return ending || (!held && !jobs.empty()); });
+        if (jobs.empty()) return;  // ending, and nothing is left to write
+        job = jobs.front();
+      }
+      const int error = writeDurably(job.path, job.text);
+      {
+        std::lock_guard lock(mutex);
+        jobs.pop_front();
+        if (error != 0) failures.push_back({std::move(job.path), error});
+      }
+      done.notify_all();
+    }
+  }
+
+  // Under the lock.
+  void startLocked() {
+    if (!thread.joinable() && !ended) thread = std::thread([this] { run(); });
+  }
+};
+
+// Lives for the whole process and is never destroyed, so the exit's last
+// writes need no static that may be gone already. A forked child leaves its
+// parent's writer alone (its thread and lock state belong to the parent).
+Writer* current = nullptr;
+
+Writer& writer() {
+  if (!current || current->owner != ::getpid()) {
+    Writer* parent = current;
+    current = new Writer();
+    current->parent = parent;
+  }
+  return *current;
+}
+
+// The process's own writer, or null when it has none.
+Writer* existingWriter() {
+  return current && current->owner == ::getpid() ? current : nullptr;
+}
+
+}  // namespace
+
+int openRegularFile(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+int writeDurably(const std::string& path, std::string_view text) {
+  const std::string scratch = scratchOf(path);
+  if (writeWhole(scratch, text) && std::rename(scratch.c_str(), path.c_str()) == 0) {
+    syncFolderOf(path);
+    return 0;
+  }
+  const int error = errno;
+  std::remove(scratch.c_str());
+  return error;
+}
+
+bool isOrdinaryWrite(const std::string& path) {
+  if (::access(folderOf(path).c_str(), W_OK | X_OK) != 0) return false;
+  struct stat info {};
+  for (const std::string& file : {path, scratchOf(path)})
+    if (::lstat(file.c_str(), &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT) return false;
+  return true;
+}
+
+bool canQueueWrites() {
+  const Writer* w = existingWriter();
+  return eng::hostHasThreads() && !(w && w->ended);
+}
+
+void startWriter() {
+  Writer& w = writer();
+  std::lock_guard lock(w.mutex);
+  w.startLocked();
+}
+
+void queueWrite(std::string path, std::string text) {
+  Writer& w = writer();
+  {
+    std::unique_lock lock(w.mutex);
+    w.startLocked();
+    if (w.jobs.size() >= kMaxQueuedWrites) {
+      w.held = false;  // waiting for room lets go of a hold
+      w.work.notify_one();
+      w.done.wait(lock, [&w] { return w.jobs.size() < kMaxQueuedWrites; });
+    }
+    w.jobs.push_back({std::move(path), std::move(text)});
+  }
+  w.work.notify_one();
+}
+
+std::optional<std::string> queuedText(const std::string& path) {
+  Writer* w = existingWriter();
+  if (!w) return std::nullopt;
+  std::lock_guard lock(w->mutex);
+  for (auto job = w->jobs.rbegin(); job != w->jobs.rend(); ++job)
+    if (job->path == path) return job->text;
+  return std::nullopt;
+}
+
+void waitForWrites() {
+  Writer* w = existingWriter();
+  if (!w) return;
+  std::unique_lock lock(w->mutex);
+  w->held = false;
+  w->work.notify_one();
+  w->done.wait(lock, [w] { return w->jobs.empty(); });
+}
+
+void holdWrites(bool held) {
+  Writer& w = writer();
+  {
+    std::lock_guard lock(w.mutex);
+    w.held = held;
+  }
+  w.work.notify_one();
+}
+
+void stopWriter() {
+  Writer* w = existingWriter();
+  if (!w) return;
+  {
+    std::lock_guard lock(w->mutex);
+    w->held = false;
+    w->ending = true;
+    w->ended = true;
+  }
+  w->work.notify_one();
+  if (w->thread.joinable()) w->thread.join();
+}
+
+std::vector<WriteFailure> takeWriteFailures() {
+  Writer* w = existingWriter();
+  if (!w) return {};
+  std::lock_guard lock(w->mutex);
+  return std::exchange(w->failures, {});
+}
+
+}  // namespace zorvane::progress
