@@ -6,12 +6,18 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/asset_path.h"
+#include "engine/platform/host.h"
 
 namespace eng {
 
@@ -103,6 +109,9 @@ class SoundEngine::Backend {
   virtual bool musicPlaying() const = 0;
   virtual void musicVolume(float volume) = 0;
   virtual bool preload(const std::string& path) = 0;
+  // Starts decoding an effect ahead of its use where decoding is costly; by
+  // default nothing is done ahead.
+  virtual void prefetch(const std::string&) {}
   virtual void unload(const std::string& path) = 0;
   // The id given is fresh; false when nothing plays.
   virtual bool playEffect(unsigned id, const std::string& path, bool loop, float pan,
@@ -111,14 +120,20 @@ class SoundEngine::Backend {
   virtual void pauseEffects(bool pause) = 0;
   virtual void stopEffects() = 0;
 
+  // Reads a sound file and checks it is whole, on any thread; false with the
+  // reason in `error`.
+  static bool readChecked(const std::string& path, std::string& bytes, SoundFormat& format,
+                          std::string& error) {
+    if (!readAssetFile(path, bytes, error, kMaxSoundBytes)) return false;
+    format = sniffSoundFormat(bytes);
+    return checkSoundData(bytes, format, error);
+  }
+
  protected:
   // Reads a sound file; warns once per path when it is missing or not a sound.
   bool read(const std::string& path, std::string& bytes, SoundFormat& format) {
     std::string error;
-    if (!readAssetFile(path, bytes, error, kMaxSoundBytes)) return fail(path, error);
-    format = sniffSoundFormat(bytes);
-    if (!checkSoundData(bytes, format, error)) return fail(path, error);
-    return true;
+    return readChecked(path, bytes, format, error) || fail(path, error);
   }
   bool fail(const std::string& path, const std::string& why) {
     if (warned_.insert(path).second)
@@ -167,14 +182,33 @@ class SilentBackend final : public SoundEngine::Backend {
   bool playing_ = false, paused_ = false;
 };
 
+// Reads and decodes one effect whole into the device's format, on any
+// thread; null with the reason in `error`.
+Mix_Chunk* decodeEffect(const std::string& path, std::string& error) {
+  std::string bytes;
+  SoundFormat format;
+  if (!SoundEngine::Backend::readChecked(path, bytes, format, error)) return nullptr;
+  Mix_Chunk* c =
+      Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (!c) error = std::string(formatName(format)) + " data does not decode: " + Mix_GetError();
+  return c;
+}
+
 // SDL_mixer: effects are decoded whole and cached by path; music streams from
-// bytes kept in memory for as long as it plays.
+// bytes kept in memory for as long as it plays. Decoding a long piece takes
+// tens of milliseconds, so effects asked for ahead (prefetch) are read and
+// decoded on one worker thread; a preload or play of one still being decoded
+// waits for it, and its warning, if any, is given on the main thread when
+// the result is taken.
 class MixerBackend final : public SoundEngine::Backend {
  public:
   ~MixerBackend() override {
+    stopWorker();
     Mix_HaltChannel(-1);
     stopMusic();
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [path, decode] : pending_)
+      if (decode->chunk) Mix_FreeChunk(decode->chunk);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -234,7 +268,20 @@ class MixerBackend final : public SoundEngine::Backend {
   void musicVolume(float volume) override { Mix_VolumeMusic(mixVolume(volume * gPlayerMusic)); }
 
   bool preload(const std::string& path) override { return chunk(path) != nullptr; }
+  void prefetch(const std::string& path) override {
+    if (!hostHasThreads() || chunks_.count(path) || pending_.count(path)) return;
+    auto decode = std::make_shared<Decode>();
+    decode->path = path;
+    pending_.emplace(path, decode);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(decode);
+    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+    wake_.notify_one();
+  }
   void unload(const std::string& path) override {
+    take(path);
     auto it = chunks_.find(path);
     if (it == chunks_.end()) return;
     for (int c = 0; c < kChannels; ++c)
@@ -268,23 +315,94 @@ class MixerBackend final : public SoundEngine::Backend {
   void stopEffects() override { Mix_HaltChannel(-1); }
 
  private:
+  // One effect asked for ahead. The worker writes `chunk` and `error`
+  // before it sets `done` under the mutex.
+  struct Decode {
+    std::string path;
+    Mix_Chunk* chunk = nullptr;
+    std::string error;
+    bool done = false;
+  };
+
   MixerBackend() = default;
   Mix_Chunk* chunk(const std::string& path) {
+    take(path);
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    std::string bytes;
-    SoundFormat format;
-    if (!read(path, bytes, format)) return nullptr;
-    Mix_Chunk* c =
-        Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    std::string error;
+    Mix_Chunk* c = decodeEffect(path, error);
     if (!c) {
-      fail(path, std::string(formatName(format)) + " data does not decode: " + Mix_GetError());
+      fail(path, error);
       return nullptr;
     }
     chunks_.emplace(path, c);
     return c;
   }
 
+  // An effect asked for ahead joins the cache (or is reported broken) once
+  // the worker has it, waited for if need be.
+  void take(const std::string& path) {
+    auto it = pending_.find(path);
+    if (it == pending_.end()) return;
+    const std::shared_ptr<Decode> decode = it->second;
+    {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [&] { return decode->done; });
+    }
+    pending_.erase(it);
+    if (decode->chunk)
+      chunks_.emplace(path, decode->chunk);
+    else
+      fail(path, decode->error);
+  }
+
+  void workerLoop() {
+    // The decoders leave their error text in SDL's storage for this thread,
+    // which SDL frees only for threads it made itself.
+    struct ReleaseSdlThreadData {
+      ~ReleaseSdlThreadData() { SDL_TLSCleanup(); }
+    } releaseOnExit;
+    for (;;) {
+      std::shared_ptr<Decode> decode;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        decode = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      std::string error;
+      Mix_Chunk* c = decodeEffect(decode->path, error);
+      {
+        std::lock_guard lock(mutex_);
+        decode->chunk = c;
+        decode->error = std::move(error);
+        decode->done = true;
+      }
+      done_.notify_all();
+    }
+  }
+
+  // Effects still queued are dropped; the one being decoded is finished.
+  void stopWorker() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      queue_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+  }
+
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  // Main thread: effects asked for ahead and not yet taken into chunks_.
+  std::unordered_map<std::string, std::shared_ptr<Decode>> pending_;
+  // Worker side: decodes are handed over, and `done` is read, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable wake_;  // worker: a new decode or stop
+  std::condition_variable done_;  // main: a decode finished
+  std::deque<std::shared_ptr<Decode>> queue_;
+  std::thread worker_;
+  bool stop_ = false;
   Mix_Music* music_ = nullptr;
   std::string musicBytes_;
   unsigned owner_[kChannels] = {};  // effect id last started on each channel
@@ -375,6 +493,10 @@ void SoundEngine::preloadEffect(std::string_view path) {
   std::string p(path);
   backend_->preload(p);
   note({.kind = SoundCall::Kind::PreloadEffect, .path = std::move(p)});
+}
+
+void SoundEngine::prefetchEffect(std::string_view path) {
+  backend_->prefetch(std::string(path));
 }
 
 void SoundEngine::unloadEffect(std::string_view path) {

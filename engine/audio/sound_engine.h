@@ -12,7 +12,8 @@
 //
 // A missing or undecodable file warns once per path and plays nothing. Pitch
 // is recorded but sounds play at their own pitch (SDL_mixer has no pitch
-// control). Main thread only.
+// control). Main thread only (effects asked for ahead decode on a worker of
+// the engine's own).
 #pragma once
 
 #include <functional>
@@ -86,6 +87,11 @@ class SoundEngine {
 
   // --- effects -----------------------------------------------------------------
   void preloadEffect(std::string_view path);
+  // Starts decoding an effect in the background, so that a later preload or
+  // play finds it ready instead of decoding it in its step. Not a recorded
+  // call: it changes when the work is done, nothing else (and nothing at
+  // all without a device).
+  void prefetchEffect(std::string_view path);
   void unloadEffect(std::string_view path);
   // Pan -1 (left) to 1 (right), gain 0 to 1. Returns an id for stopEffect, or
   // 0 when nothing plays (broken file, no free channel).
