@@ -85,6 +85,7 @@ void Director::reset() {
   running_ = nullptr;
   pending_ = nullptr;
   overlays_.clear();
+  ahead_.clear();
   fade_ = Fade{};
   paused_ = false;
   animating_ = true;
@@ -137,6 +138,10 @@ void Director::removeStepHook(int id) {
   std::erase_if(stepHooks_, [id](const auto& h) { return h.first == id; });
 }
 
+void Director::queueAhead(std::function<void()> work) {
+  if (work) ahead_.push_back(std::move(work));
+}
+
 // --- the step ---------------------------------------------------------------------------
 
 void Director::step() {
@@ -149,6 +154,11 @@ void Director::step() {
     for (size_t i = 0; i < stepHooks_.size(); ++i) {
       auto hook = stepHooks_[i].second;
       hook();
+    }
+    if (!ahead_.empty()) {
+      const std::function<void()> work = std::move(ahead_.front());
+      ahead_.pop_front();
+      work();
     }
   }
   const bool frozen = paused_ || (fade_.active && !fade_.swapped);

@@ -2,7 +2,8 @@
 //
 // Order of one step (step()), the contract every system relies on:
 //   1. input events queued since the last step are delivered (EventPump),
-//      then step hooks run (main-thread completions of background work);
+//      then step hooks run (main-thread completions of background work),
+//      then one piece of work queued ahead (queueAhead);
 //   2. actions advance (ActionManager);
 //   3. timers fire (Scheduler);
 //   4. the running scene's world steps (physics and contact callbacks);
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -91,6 +93,11 @@ class Director {
   // input (asynchronous texture completions). Returns an id for removal.
   int addStepHook(std::function<void()> hook);
   void removeStepHook(int id);
+  // Work done ahead of need, one piece per step right after the step hooks:
+  // reading files a later scene uses, so that its first step does not.
+  // Nothing the world computes may depend on when a piece runs.
+  void queueAhead(std::function<void()> work);
+  size_t getAheadCount() const { return ahead_.size(); }
   void setClearColor(Color4B c) { clear_ = c; }
   // Nodes drawn over the running scene and its fade (notices, a modal box), in
   // window coordinates, in the order added. Not owned; they take no part in
@@ -140,6 +147,7 @@ class Director {
   Scheduler scheduler_;
   std::vector<std::function<void()>> purgeHooks_;
   std::vector<std::pair<int, std::function<void()>>> stepHooks_;
+  std::deque<std::function<void()>> ahead_;  // queueAhead's pieces, oldest first
   int nextHookId_ = 1;
   Renderer* renderer_ = nullptr;
   EventPump* pump_ = nullptr;

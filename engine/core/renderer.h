@@ -40,6 +40,9 @@ class Renderer {
   }
   // A solid rectangle in window coordinates.
   virtual void fillRect(const Rect& rect, Color4B color) = 0;
+  // Makes now whatever the back end keeps to draw the texture (a GPU copy),
+  // so that its first draw does not; back ends that keep nothing ignore it.
+  virtual void prepareTexture(const Texture&) {}
 };
 
 }  // namespace eng

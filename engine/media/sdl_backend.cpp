@@ -59,6 +59,8 @@ struct SdlBackend::Impl {
   float batchWide = 1, batchHigh = 1;  // the batch texture's size in pixels
   BlendMode batchBlend = BlendMode::Alpha;
   int batches = 0, lastBatches = 0;
+  // The texture's GPU copies, made on first need; null when SDL cannot make them.
+  GpuTexture* copiesOf(const Texture& texture);
 };
 
 namespace {
@@ -380,15 +382,8 @@ void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMod
     SDL_Texture* sdl = nullptr;
     GpuTexture* gpu = nullptr;
     if (texture) {
-      auto it = m.textures.find(id);
-      if (it == m.textures.end()) {
-        GpuTexture made;
-        made.plain = makeSdlTexture(m.renderer, *texture, texture->getPixels(), m.copyRects);
-        if (!made.plain) return;
-        made.opaque = m.copyRects && texture->isOpaque();
-        it = m.textures.emplace(id, made).first;
-      }
-      gpu = &it->second;
+      gpu = m.copiesOf(*texture);
+      if (!gpu) return;
       sdl = gpu->plain;
       m.batchWide = float(texture->getPixelsWide());
       m.batchHigh = float(texture->getPixelsHigh());
@@ -407,6 +402,22 @@ void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMod
               {v.color.r, v.color.g, v.color.b, v.color.a},
               {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
   }
+}
+
+GpuTexture* SdlBackend::Impl::copiesOf(const Texture& texture) {
+  auto it = textures.find(texture.getId());
+  if (it == textures.end()) {
+    GpuTexture made;
+    made.plain = makeSdlTexture(renderer, texture, texture.getPixels(), copyRects);
+    if (!made.plain) return nullptr;
+    made.opaque = copyRects && texture.isOpaque();
+    it = textures.emplace(texture.getId(), made).first;
+  }
+  return &it->second;
+}
+
+void SdlBackend::prepareTexture(const Texture& texture) {
+  if (impl_->renderer) impl_->copiesOf(texture);
 }
 
 void SdlBackend::fillRect(const Rect& rect, Color4B color) {

@@ -3,11 +3,13 @@
 
 #include <SDL2/SDL_thread.h>  // SDL_TLSCleanup
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/renderer.h"
 #include "engine/media/asset_path.h"
 #include "engine/media/image.h"
 #include "engine/media/sprite_frame.h"
@@ -27,6 +29,10 @@ struct TextureCache::Job {
 };
 
 namespace {
+
+// Time a step may spend handing decoded pictures to the renderer ahead of
+// their first draw; at least one goes per step.
+constexpr std::chrono::microseconds kPrepareBudget{2000};
 
 bool runningHeadless() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -126,6 +132,7 @@ void TextureCache::prefetch(std::string_view pathView) {
   job->path = path;
   job->fullPath = resolveAssetPath(path);
   inFlight_[path] = job;
+  if (!deterministic_ && hostHasThreads()) prefetched_.push_back(job);
   startWorker();
   {
     std::lock_guard lock(mutex_);
@@ -205,11 +212,21 @@ void TextureCache::waitForWorker() {
   });
 }
 
+void TextureCache::deliver() {
+  if (delivering_) return;
+  delivering_ = true;
+  deliverRequests();
+  if (!deterministic_ && hostHasThreads()) {
+    finishPrefetched();
+    prepareForRenderer();
+  }
+  delivering_ = false;
+}
+
 // Deterministic mode, and every host without threads, completes one request
 // per step.
-void TextureCache::deliver() {
-  if (delivering_ || requests_.empty()) return;
-  delivering_ = true;
+void TextureCache::deliverRequests() {
+  if (requests_.empty()) return;
   if (deterministic_ || !hostHasThreads()) {
     if (requests_.front().job) awaitJob(requests_.front().job);
     Request r = std::move(requests_.front());
@@ -222,14 +239,47 @@ void TextureCache::deliver() {
       complete(std::move(r));
     }
   }
-  delivering_ = false;
+}
+
+// Prefetched pictures the worker has decoded become textures now, so they
+// can be prepared for the renderer before anything draws them. They stay
+// with their job until asked for (addImage then caches them), so a purge of
+// unused textures passes them over, as it does pictures still decoding.
+void TextureCache::finishPrefetched() {
+  std::erase_if(prefetched_, [this](const std::shared_ptr<Job>& job) {
+    if (job->texture) return true;  // finished by an addImage meanwhile
+    {
+      std::lock_guard lock(mutex_);
+      if (!job->done) return false;
+    }
+    if (!job->ok) return true;  // reported when it is asked for
+    job->texture =
+        Texture::create(job->image.width, job->image.height, std::move(job->image.rgba), job->path);
+    toPrepare_.push_back(job->texture);
+    return true;
+  });
+}
+
+void TextureCache::prepareForRenderer() {
+  Renderer* renderer = Director::get().getRenderer();
+  if (!renderer) {
+    toPrepare_.clear();
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (!toPrepare_.empty()) {
+    renderer->prepareTexture(*toPrepare_.front());
+    toPrepare_.pop_front();
+    if (std::chrono::steady_clock::now() - start >= kPrepareBudget) break;
+  }
 }
 
 void TextureCache::complete(Request request) {
   Ref<Texture> texture;
-  if (request.job)
+  if (request.job) {
     texture = finish(request.path, request.job.get());
-  else if (auto it = cache_.find(request.path); it != cache_.end())
+    if (!deterministic_ && hostHasThreads()) toPrepare_.push_back(texture);
+  } else if (auto it = cache_.find(request.path); it != cache_.end())
     texture = it->second;
   else
     texture = addImage(request.path);  // dropped from the cache since the request
@@ -270,6 +320,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
   cache_.clear();
+  toPrepare_.clear();
   warned_.clear();
 }
 

@@ -13,6 +13,11 @@
 // without threads (a browser build) has no worker: the main thread decodes
 // each request when it is due, one per step, as in deterministic mode.
 //
+// Otherwise (a window) completions come as soon as the worker has them, and
+// pictures decoded in the background are also handed to the renderer ahead
+// of their first draw (its GPU copy), a few milliseconds' worth per step;
+// prefetched ones become textures as soon as they are decoded.
+//
 // A missing or undecodable picture becomes the placeholder checker with one
 // warning per path; callers always get a texture.
 #pragma once
@@ -27,6 +32,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/media/texture.h"
@@ -78,6 +84,9 @@ class TextureCache {
   void runJob(Job& job);
   void awaitJob(const std::shared_ptr<Job>& job);
   void deliver();
+  void deliverRequests();
+  void finishPrefetched();
+  void prepareForRenderer();
   bool isReady(const Request& r) const;
   void complete(Request request);
   Ref<Texture> finish(const std::string& path, Job* job);
@@ -87,6 +96,8 @@ class TextureCache {
   std::unordered_set<std::string> warned_;  // paths already reported broken
   std::deque<Request> requests_;            // in request order
   std::unordered_map<std::string, std::shared_ptr<Job>> inFlight_;
+  std::vector<std::shared_ptr<Job>> prefetched_;  // windowed: prefetches not yet finished
+  std::deque<Ref<Texture>> toPrepare_;  // windowed: decoded in the background, not yet prepared
   bool deterministic_;
   bool delivering_ = false;
 
