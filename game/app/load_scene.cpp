@@ -142,12 +142,51 @@ const std::array<ParticleShow, kParticleCount> kParticles = {{
     {"powerParticles/tiaPowerMain.plist", 0.8f, 0.4f, 2},
 }};
 
+const std::array<const char*, kLaterPictureCount> kLaterPictures = {
+    "images/buttons/brutalButton1.png",
+    "images/buttons/brutalButton2.png",
+    "fonts/bitmapFontTest3.png",
+    "images/backscape/frame.png",
+    "images/backscape/frame1.png",
+    "images/backscape/frame2.png",
+    "images/backscape/frame3.png",
+    "images/backscape/frame4.png",
+    "images/backscape/frame5.png",
+    "images/backscape/frame6.png",
+    "images/backscape/frame7.png",
+    "images/backscape/frameLock.png",
+    "images/messages/DareDefeatMe.png",
+    "images/messages/tutorial1.png",
+    "images/messages/tutorial2.png",
+    "powerParticles/FireJonFrontAura.png",
+    "images/pointer.png",
+    "images/pointerBlue.png",
+    "images/IT-2.png",
+    "images/backscape/block.png",
+    "images/buttons/FightBackButton1.png",
+    "images/buttons/FightBackButton2.png",
+    "images/buttons/GiveUpButton1.png",
+    "images/buttons/GiveUpButton2.png",
+    "images/buttons/nextButton1.png",
+    "images/buttons/nextButton2.png",
+    "images/cops/cop.png",
+    "images/cops/bandit.png",
+    "images/cops/banditStick.png",
+    "images/menu/wait.png",
+};
+
 }  // namespace loading
 
 namespace {
 
 // One emitter is shown after every this many picture requests.
 constexpr size_t kRequestsPerParticle = 5;
+
+constexpr const char* kRaysPicture = "images/backscape/rays.jpg";
+constexpr const char* kHeroSheet = "images/fighters/SuperJon.plist";
+constexpr const char* kHeroPicture = "images/fighters/SuperJon.png";
+constexpr const char* kBarFramePicture = "images/healthbarBack.png";
+constexpr const char* kBarPicture = "images/healthbar.png";
 
 }  // namespace
 
@@ -172,6 +211,16 @@ void LoadScene::resizeSprite(eng::Node* node, float width, float height) {
   if (h > 0) node->setScaleY(height / h);
 }
 
+void LoadScene::prefetch() {
+  auto& sound = eng::SoundEngine::get();
+  for (const char* effect : loading::kSounds) sound.prefetchEffect(effect);
+  auto& cache = eng::TextureCache::get();
+  for (const char* picture : {kRaysPicture, kHeroPicture, kBarFramePicture, kBarPicture})
+    cache.prefetch(picture);
+  for (const loading::ParticleShow& show : loading::kParticles)
+    eng::Director::get().queueAhead([file = show.file] { eng::ParticleSystem::preload(file); });
+}
+
 bool LoadScene::init() {
   eng::SoundEngine::get().setBackgroundMusicVolume(0.3f);
   progressValue = 0;
@@ -185,7 +234,7 @@ bool LoadScene::init() {
 // Rays turning once every 20 s behind everything.
 void LoadScene::addBackground() {
   const Screen v = screen();
-  auto rays = eng::Sprite::create("images/backscape/rays.jpg");
+  auto rays = eng::Sprite::create(kRaysPicture);
   resizeSprite(rays.get(), 1.25f * v.W, 1.25f * v.W);
   rays->setPosition(v.ox + v.W / 2, v.oy + v.H / 2);
   rays->runAction(eng::RepeatForever::create(eng::RotateBy::create(20, 360)));
@@ -195,7 +244,7 @@ void LoadScene::addBackground() {
 // The hero in the middle, playing his three-frame loop.
 void LoadScene::addSuperJon() {
   const Screen v = screen();
-  eng::SpriteFrameCache::get().addSpriteFramesWithFile("images/fighters/SuperJon.plist");
+  eng::SpriteFrameCache::get().addSpriteFramesWithFile(kHeroSheet);
   auto animation = eng::createAnimationFromFrameNames(
       {"superJon1.png", "superJon2.png", "superJon3.png"}, 0.05f);
   eng::AnimationCache::get().addAnimation(animation, "superJonStatic");
@@ -209,10 +258,10 @@ void LoadScene::addSuperJon() {
 // The red frame, the bar over it filling from the left, and the label right of them.
 void LoadScene::addLoadingBar() {
   const Screen v = screen();
-  auto frame = eng::Sprite::create("images/healthbarBack.png");
+  auto frame = eng::Sprite::create(kBarFramePicture);
   frame->setColor({255, 0, 0});
   resizeSprite(frame.get(), 0.3f * v.W, 0.06f * v.H);
-  auto bar = eng::ProgressBar::create(eng::Sprite::create("images/healthbar.png").get());
+  auto bar = eng::ProgressBar::create(eng::Sprite::create(kBarPicture).get());
   resizeSprite(bar.get(), 0.3f * v.W, 0.06f * v.H);
   const eng::Size b = bar->getBoundingBox().size;
   bar->setPosition(v.ox + v.W / 2, v.oy + b.height / 2);
@@ -251,6 +300,7 @@ void LoadScene::loadMode(eng::Node*) {
     if (i % kRequestsPerParticle == 0 && particle < loading::kParticleCount)
       showParticle(loading::kParticles[particle]);
   }
+  for (const char* picture : loading::kLaterPictures) cache.prefetch(picture);
 }
 
 void LoadScene::showParticle(const loading::ParticleShow& show) {

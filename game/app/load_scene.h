@@ -21,6 +21,7 @@ inline constexpr float kStepPercent = 2;
 inline constexpr size_t kSoundCount = 7;
 inline constexpr size_t kPictureCount = 89;
 inline constexpr size_t kParticleCount = 18;
+inline constexpr size_t kLaterPictureCount = 30;
 
 // The sound effects preloaded first.
 extern const std::array<const char*, kSoundCount> kSounds;
@@ -34,6 +35,10 @@ struct ParticleShow {
   float seconds;         // before it is removed
 };
 extern const std::array<ParticleShow, kParticleCount> kParticles;
+// Pictures that later scenes use and the list above leaves out (the fighter
+// and stage selections, the versus screen, the fight's panels and runners):
+// prefetched after it, so that no scene decodes them in its first step.
+extern const std::array<const char*, kLaterPictureCount> kLaterPictures;
 }  // namespace loading
 
 class LoadScene : public eng::Layer {
@@ -41,6 +46,10 @@ class LoadScene : public eng::Layer {
   static eng::Ref<eng::Scene> scene();
   static eng::Ref<LoadScene> create();
   bool init();
+  // Made ready while the splashes run, so that this scene's first step does
+  // not read them: its sounds decoded and its own pictures read in the
+  // background, its particle files read one a step.
+  static void prefetch();
 
   // Preloads the sounds, requests every picture and shows the particles.
   void loadMode(eng::Node* sender);

@@ -9,10 +9,13 @@
 #include "engine/core/director.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/label.h"
+#include "engine/media/texture_cache.h"
 #include "game/app/load_scene.h"
 
 namespace zorvane {
 namespace {
+
+constexpr const char* kMakerPicture = "images/vantori.png";
 
 // The splashes take the keys and ignore them: neither can be skipped.
 void ignoreKeys(eng::Node* layer) {
@@ -66,6 +69,9 @@ bool Logovideo::init() {
   schedule([this](float dt) { nextScene(dt); }, splash::kTimerSeconds, "nextScene");
   addLogo();
   ignoreKeys(this);
+  // The next two scenes' files are read while this one shows.
+  eng::TextureCache::get().prefetch(kMakerPicture);
+  LoadScene::prefetch();
   return true;
 }
 
@@ -135,7 +141,7 @@ eng::Ref<Logovideo2> Logovideo2::create() {
 bool Logovideo2::init() {
   const Screen v = screen();
   schedule([this](float dt) { nextScene(dt); }, splash::kTimerSeconds, "nextScene");
-  auto picture = eng::Sprite::create("images/vantori.png");
+  auto picture = eng::Sprite::create(kMakerPicture);
   resizeSprite(picture.get(), v.W, v.H);
   picture->setPosition(v.ox + v.W / 2, v.oy + v.H / 2);
   picture->setOpacity(0);
