@@ -192,5 +192,22 @@ TEST_F(DeviceSoundTest, MixerPlaysSniffedDataAndStopsById) {
   EXPECT_EQ(warningsMentioning("sounds/broken.mp3"), 1);
 }
 
+// Effects decoded ahead on the worker play as if preloaded; a broken one is
+// reported once, on the main thread, when it is used; prefetching records no call.
+TEST_F(DeviceSoundTest, EffectsDecodedAheadPlayAndReportBrokenFilesWhenUsed) {
+  for (const char* path : {"sounds/punch1.mp3", "sounds/broken.mp3", "sounds/missing.mp3"})
+    sound().prefetchEffect(path);
+  sound().prefetchEffect("sounds/punch1.mp3");
+  EXPECT_TRUE(sound().getCalls().empty());
+  sound().preloadEffect("sounds/punch1.mp3");
+  EXPECT_NE(sound().playEffect("sounds/punch1.mp3"), 0u);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(sound().playEffect("sounds/broken.mp3"), 0u);
+  EXPECT_EQ(sound().playEffect("sounds/broken.mp3"), 0u);
+  EXPECT_EQ(warningsMentioning("sounds/broken.mp3"), 1);
+  EXPECT_EQ(warningsMentioning("sounds/missing.mp3"), 0) << "not used yet";
+  sound().stopAllEffects();
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -55,6 +55,28 @@ TEST_F(DirectorTest, OneStepRunsInputActionsTimersWorldThenReplacement) {
   EXPECT_FALSE(n->isScheduled("t"));
 }
 
+// Work queued ahead runs one piece a step, oldest first, after the step hooks
+// and before the actions; a reset forgets what is left.
+TEST_F(DirectorTest, WorkQueuedAheadRunsOnePieceAStepAfterTheHooks) {
+  Journal j;
+  Director& d = Director::get();
+  const int hook = d.addStepHook([&] { j.add("hook"); });
+  auto n = addNode();
+  n->runAction(RepeatForever::create(CallFunc::create([&] { j.add("action"); })));
+  for (const char* piece : {"a", "b"}) d.queueAhead([&j, piece] { j.add(piece); });
+  d.step();
+  d.step();
+  d.step();
+  d.removeStepHook(hook);
+  const std::vector<std::string> expected = {"hook", "a",      "action", "hook",
+                                             "b",    "action", "hook",   "action"};
+  EXPECT_EQ(j.lines, expected);
+  d.queueAhead([&] { j.add("never"); });
+  EXPECT_EQ(d.getAheadCount(), 1u);
+  d.reset();
+  EXPECT_EQ(d.getAheadCount(), 0u);
+}
+
 TEST_F(DirectorTest, PauseHoldsTheWorldButStillDeliversInput) {
   Journal j;
   RecordingPump pump(&j);

@@ -4,6 +4,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/renderer.h"
 #include "media_fixture.h"
 
 namespace eng::test {
@@ -156,6 +162,50 @@ TEST_F(TextureCacheTest, PrefetchDecodesAheadWithoutTakingAStep) {
   EXPECT_EQ(cache.addImage("pre.png"), pre);
   EXPECT_TRUE(cache.addImage("absent.png")->isPlaceholder());
   EXPECT_EQ(warningsMentioning("absent.png"), 1) << "warned when used, once";
+}
+
+// A renderer that draws nothing and notes what it was asked to prepare.
+struct PreparingRenderer final : Renderer {
+  void beginFrame(Color4B) override {}
+  void endFrame() override {}
+  void drawQuad(const Texture*, const Vertex (&)[4], BlendMode) override {}
+  void fillRect(const Rect&, Color4B) override {}
+  void prepareTexture(const Texture& texture) override { prepared.push_back(texture.getKey()); }
+  std::vector<std::string> prepared;
+};
+
+// In a window, background pictures reach the renderer before anything draws
+// them; a prefetched one stays out of the cache (and out of a purge's reach)
+// until it is asked for. Scripted (deterministic) runs prepare nothing.
+TEST_F(TextureCacheTest, WindowedRunsPrepareBackgroundPicturesForTheRenderer) {
+  for (const char* p : {"ahead.png", "async.png", "broken.png"}) writeSolid(p, 2, 2, 0xFFFFFFFF);
+  writeFile("broken.png", "not a picture");
+  for (const bool windowed : {false, true}) {
+    TextureCache& cache = TextureCache::get();
+    cache.removeAllTextures();
+    cache.setDeterministicAsync(!windowed);
+    PreparingRenderer renderer;
+    Director::get().setRenderer(&renderer);
+    cache.prefetch("ahead.png");
+    cache.prefetch("broken.png");
+    cache.addImageAsync("async.png", nullptr);
+    cache.waitForWorker();
+    steps(2);
+    Director::get().purgeCachedData();
+    EXPECT_EQ(cache.getTextureForKey("ahead.png"), nullptr) << windowed;
+    const std::vector<std::string> expected =
+        windowed ? std::vector<std::string>{"async.png", "ahead.png"} : std::vector<std::string>{};
+    std::vector<std::string> seen = renderer.prepared;
+    std::sort(seen.begin(), seen.end(), std::greater<>());
+    EXPECT_EQ(seen, expected) << windowed;
+    Ref<Texture> ahead = cache.addImage("ahead.png");
+    EXPECT_FALSE(ahead->isPlaceholder()) << windowed;
+    if (windowed) EXPECT_EQ(ahead->getKey(), "ahead.png");
+    EXPECT_TRUE(cache.addImage("broken.png")->isPlaceholder()) << windowed;
+    Director::get().setRenderer(nullptr);
+    cache.removeAllTextures();
+  }
+  EXPECT_EQ(warningsMentioning("broken.png"), 2) << "warned when used, in each mode";
 }
 
 TEST_F(TextureCacheTest, PurgeDropsOnlyUnusedTextures) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,11 @@ TEST(TitleRun, SplashesLeadToTheMenuWhichAsksForARatingOnlyOnce) {
   ASSERT_EQ(first.status, 0);
   EXPECT_EQ(eventsOf(first, "scene", "class"),
             (std::vector<std::string>{"Logovideo", "Logovideo2", "LoadScene", "MenuScene"}));
+  // Whatever the splashes prepare ahead, the scenes change on the same steps.
+  std::vector<long> steps;
+  for (const json& e : first.events)
+    if (e["event"] == "scene") steps.push_back(std::lround(e["t"].get<double>() * 60));
+  EXPECT_EQ(steps, (std::vector<long>{0, 344, 592, 673}));
   EXPECT_EQ(eventsOf(first, "message", "title"),
             (std::vector<std::string>{"Zorvane Game Request"}));
   EXPECT_EQ(first.dump["scene"], "MenuScene");

@@ -108,6 +108,33 @@ TEST_F(Loading, EighteenEmittersInTwoRowsEachGoneAfterItsTime) {
   EXPECT_TRUE(emitters().empty());
 }
 
+// What the splashes prepare ahead (sounds, pictures, one particle file a
+// step) records no call and changes nothing the scene then does: the same
+// preloads and requests, and the menu after the same number of steps.
+TEST_F(Loading, PreparedAheadItRecordsTheSameCallsAndTakesTheSameSteps) {
+  const size_t callsBefore = eng::SoundEngine::get().getCalls().size();
+  LoadScene::prefetch();
+  EXPECT_EQ(eng::SoundEngine::get().getCalls().size(), callsBefore);
+  auto& director = eng::Director::get();
+  EXPECT_EQ(director.getAheadCount(), loading::kParticleCount);
+  steps(long(loading::kParticleCount) - 1);
+  EXPECT_EQ(director.getAheadCount(), 1u) << "one particle file a step";
+  steps(1);
+  EXPECT_EQ(director.getAheadCount(), 0u);
+  EXPECT_EQ(eng::TextureCache::get().pendingAsyncCount(), 0u) << "prefetches are no requests";
+
+  start();
+  std::vector<std::string> preloaded;
+  for (const auto& c : eng::SoundEngine::get().getCalls())
+    if (c.kind == eng::SoundCall::Kind::PreloadEffect) preloaded.push_back(c.path);
+  EXPECT_EQ(preloaded, std::vector<std::string>(loading::kSounds.begin(), loading::kSounds.end()));
+  EXPECT_EQ(eng::TextureCache::get().pendingAsyncCount(), loading::kPictureCount);
+  steps(long(loading::kPictureCount) - 1);
+  EXPECT_EQ(runningSceneName(), "LoadScene");
+  steps(1);
+  EXPECT_EQ(runningSceneName(), "MenuScene");
+}
+
 // One picture arrives per step: 2 % each up to 100, the menu with the last.
 TEST_F(Loading, BarAndLabelCountUpAndTheLastPictureOpensTheMenu) {
   eng::Node* layer = start();
