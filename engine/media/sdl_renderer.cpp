@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "engine/core/log.h"
 
 namespace eng {
@@ -23,6 +25,51 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync, Size logicalSize) : log
     SDL_RenderSetLogicalSize(r, int(logical_.width), int(logical_.height));
   attach(r, 0);
   updateFlipHeight();
+  compileDrawingStates();
+}
+
+// A driver may compile code for each drawing state the first time it is
+// used (software GL builds one for every blend, filter and texture shape it
+// meets, tens of milliseconds each). Drawing each state the game uses once
+// now, before the first frame (which clears the surface), keeps that out of
+// the frames.
+void SdlRenderer::compileDrawingStates() {
+  SDL_Renderer* r = getSdlRenderer();
+  const SDL_BlendMode blends[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD};
+  const uint32_t pixels[9] = {0xFFFFFFFF, 0x80808080, 0xFFFFFFFF, 0x80808080, 0xFFFFFFFF,
+                              0x80808080, 0xFFFFFFFF, 0x80808080, 0xFFFFFFFF};
+  for (const int side : {2, 3})  // power-of-two sides and others
+    for (const SDL_ScaleMode scale : {SDL_ScaleModeNearest, SDL_ScaleModeLinear}) {
+      SDL_Texture* t =
+          SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side);
+      if (!t) continue;
+      SDL_UpdateTexture(t, nullptr, pixels, side * 4);
+      SDL_SetTextureScaleMode(t, scale);
+      for (const SDL_BlendMode blend : blends) {
+        SDL_SetTextureBlendMode(t, blend);
+        for (const Uint8 mod : {Uint8(255), Uint8(128)}) {
+          SDL_SetTextureColorMod(t, 255, mod, 255);
+          SDL_SetTextureAlphaMod(t, mod);
+          const SDL_FRect same{0, 0, float(side), float(side)}, scaled{1.5f, 2.5f, 37.3f, 21.7f};
+          SDL_RenderCopyF(r, t, nullptr, &same);
+          SDL_RenderCopyF(r, t, nullptr, &scaled);
+          SDL_RenderCopyExF(r, t, nullptr, &scaled, 33, nullptr, SDL_FLIP_HORIZONTAL);
+          const SDL_Vertex corners[3] = {{{0, 0}, {255, mod, 0, mod}, {0, 0}},
+                                         {{30, 4}, {0, 255, mod, 255}, {1, 0}},
+                                         {{7, 25}, {mod, 0, 255, 255}, {1, 1}}};
+          SDL_RenderGeometry(r, t, corners, 3, nullptr, 0);
+        }
+      }
+      SDL_RenderFlush(r);
+      SDL_DestroyTexture(t);
+    }
+  for (const SDL_BlendMode blend : blends) {
+    SDL_SetRenderDrawBlendMode(r, blend);
+    SDL_SetRenderDrawColor(r, 10, 20, 30, 128);
+    const SDL_FRect box{0, 0, 16, 16};
+    SDL_RenderFillRectF(r, &box);
+  }
+  SDL_RenderFlush(r);
 }
 
 void SdlRenderer::updateFlipHeight() {

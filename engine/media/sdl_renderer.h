@@ -20,6 +20,7 @@ class SdlRenderer : public SdlBackend {
 
  private:
   void updateFlipHeight();
+  void compileDrawingStates();
   Size logical_;  // zero: window pixels
 };
 
