@@ -200,7 +200,7 @@ TEST_F(TextureCacheTest, WindowedRunsPrepareBackgroundPicturesForTheRenderer) {
     EXPECT_EQ(seen, expected) << windowed;
     Ref<Texture> ahead = cache.addImage("ahead.png");
     EXPECT_FALSE(ahead->isPlaceholder()) << windowed;
-    if (windowed) EXPECT_EQ(ahead->getKey(), "ahead.png");
+    EXPECT_EQ(ahead->getKey(), "ahead.png") << windowed;
     EXPECT_TRUE(cache.addImage("broken.png")->isPlaceholder()) << windowed;
     Director::get().setRenderer(nullptr);
     cache.removeAllTextures();
