@@ -1,7 +1,9 @@
 // world_step_bench.cpp: one physics step of 100 pushing circles crossed by 60
 // report-only boxes (collision mask 0), through our world and, side by side,
-// the same bodies on a bare Chipmunk space. Both use the same (debug-built)
-// Chipmunk library, so its run-time assertion checks weigh on both equally.
+// the same bodies on a bare Chipmunk space (the same library for both).
+// BM_GroupCrowd/N: N overlapping boxes of one negative group that drift to
+// and fro over two pushing circles; its time per box should stay flat as N
+// grows, because the broad phase keeps no pairs inside one group.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 #include <fcntl.h>
@@ -71,6 +73,50 @@ void BM_WorldStep(benchmark::State& state) {
   director.reset();
 }
 BENCHMARK(BM_WorldStep);
+
+void BM_GroupCrowd(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  eng::Director& director = eng::Director::get();
+  director.reset();
+  auto scene = eng::Scene::create();
+  eng::addPhysicsWorld(scene.get())->setGravity({0, 0});
+  director.runWithScene(scene.get());
+  auto layer = eng::Node::create();
+  scene->addChild(layer.get());
+  for (int i = 0; i < 2; ++i) {
+    auto n = eng::Node::create();
+    n->setPosition({200.0f + 200.0f * static_cast<float>(i), 100});
+    auto body = eng::PhysicsBody::createCircle(30);
+    body->setDynamic(false);
+    n->setPhysicsBody(body.get());
+    layer->addChild(n.get());
+  }
+  std::vector<eng::Node*> crowd;
+  for (int i = 0; i < count; ++i) {
+    auto n = eng::Node::create();
+    n->setPosition({300.0f + static_cast<float>(i % 40), 100.0f + static_cast<float>(i % 7)});
+    auto body = eng::PhysicsBody::createBox({40, 80});
+    body->setGroup(-1);
+    body->setRotationEnable(false);
+    n->setPhysicsBody(body.get());
+    layer->addChild(n.get());
+    crowd.push_back(n.get());
+  }
+  long frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    const float sway = 150.0f * static_cast<float>(std::sin(static_cast<double>(frame) * kDt));
+    for (int i = 0; i < count; ++i)
+      crowd[i]->setPosition(
+          {300.0f + static_cast<float>(i % 40) + sway, crowd[i]->getPosition().y});
+    director.step();
+  }
+  state.counters["per_box"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+  director.reset();
+}
+BENCHMARK(BM_GroupCrowd)->Arg(40)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // The debug banner of a new space stays out of the report.
 cpSpace* quietSpaceNew() {

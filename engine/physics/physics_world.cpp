@@ -17,8 +17,9 @@ namespace {
 
 constexpr float kDefaultRetention = 1e-4f;
 
-// The packaged Chipmunk is a debug build that prints a banner on standard
-// output for every new space; standard output belongs to the game's own lines.
+// The system's packaged Chipmunk (linked with ZORVANE_SYSTEM_CHIPMUNK) is a
+// debug build that prints a banner on standard output for every new space;
+// standard output belongs to the game's own lines.
 cpSpace* newQuietSpace() {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
