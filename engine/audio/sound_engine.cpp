@@ -104,6 +104,7 @@ class SoundEngine::Backend {
   virtual ~Backend() = default;
   virtual bool hasDevice() const = 0;
   virtual void playMusic(const std::string& path, bool loop, float volume) = 0;
+  virtual void prepareMusic(const std::string& path) = 0;
   virtual void stopMusic() = 0;
   virtual void pauseMusic(bool pause) = 0;
   virtual bool musicPlaying() const = 0;
@@ -156,6 +157,7 @@ class SilentBackend final : public SoundEngine::Backend {
     playing_ = check(path);
     paused_ = false;
   }
+  void prepareMusic(const std::string& path) override { check(path); }
   void stopMusic() override { playing_ = paused_ = false; }
   void pauseMusic(bool pause) override { paused_ = playing_ && pause; }
   bool musicPlaying() const override { return playing_ && !paused_; }
@@ -237,7 +239,13 @@ class MixerBackend final : public SoundEngine::Backend {
   void playMusic(const std::string& path, bool loop, float volume) override {
     stopMusic();
     SoundFormat format;
-    if (!read(path, musicBytes_, format)) return;
+    if (auto ahead = preparedMusic_.find(path); ahead != preparedMusic_.end()) {
+      musicBytes_ = std::move(ahead->second.bytes);
+      format = ahead->second.format;
+      preparedMusic_.erase(ahead);
+    } else if (!read(path, musicBytes_, format)) {
+      return;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
     const Mix_MusicType type = format == SoundFormat::Wav   ? MUS_WAV
                                : format == SoundFormat::Ogg ? MUS_OGG
@@ -249,6 +257,10 @@ class MixerBackend final : public SoundEngine::Backend {
     }
     Mix_VolumeMusic(mixVolume(volume * gPlayerMusic));
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) warnLog("sound: %s", Mix_GetError());
+  }
+  void prepareMusic(const std::string& path) override {
+    PreparedMusic ahead;
+    if (read(path, ahead.bytes, ahead.format)) preparedMusic_[path] = std::move(ahead);
   }
   void stopMusic() override {
     if (!music_) return;
@@ -405,6 +417,12 @@ class MixerBackend final : public SoundEngine::Backend {
   bool stop_ = false;
   Mix_Music* music_ = nullptr;
   std::string musicBytes_;
+  // Pieces read ahead for their next play, which takes them.
+  struct PreparedMusic {
+    std::string bytes;
+    SoundFormat format = SoundFormat::Unknown;
+  };
+  std::unordered_map<std::string, PreparedMusic> preparedMusic_;
   unsigned owner_[kChannels] = {};  // effect id last started on each channel
 };
 
@@ -458,6 +476,10 @@ void SoundEngine::playBackgroundMusic(std::string_view path, bool loop) {
         .path = std::move(p),
         .loop = loop,
         .volume = musicVolume_});
+}
+
+void SoundEngine::prepareBackgroundMusic(std::string_view path) {
+  backend_->prepareMusic(std::string(path));
 }
 
 void SoundEngine::stopBackgroundMusic() {

@@ -76,6 +76,10 @@ class SoundEngine {
 
   // --- background music (one piece at a time) --------------------------------
   void playBackgroundMusic(std::string_view path, bool loop = false);
+  // Reads and checks a piece now, so that its next playBackgroundMusic does
+  // not read the file in the step it starts in. Not a call: observers hear
+  // nothing of it.
+  void prepareBackgroundMusic(std::string_view path);
   void stopBackgroundMusic();
   void pauseBackgroundMusic();
   void resumeBackgroundMusic();

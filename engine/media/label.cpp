@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -105,6 +106,36 @@ std::string preparedKey(std::string_view fontPath, int points, TextHAlignment a,
   key += '#' + std::to_string(points) + '#' + std::to_string(static_cast<int>(a)) + '#';
   key += text;
   return key;
+}
+
+// The surface's pixels as rows of R, G, B, A bytes. SDL_ttf renders 32-bit
+// ARGB, whose channels are reordered here in one pass; any other format
+// goes through SDL's conversion. False when that fails.
+bool rgbaPixels(SDL_Surface& surface, std::vector<uint8_t>& px) {
+  const size_t w = static_cast<size_t>(surface.w), h = static_cast<size_t>(surface.h);
+  px.resize(w * h * 4);
+  if (surface.format->format == SDL_PIXELFORMAT_ARGB8888) {
+    for (size_t y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(surface.pixels) + y * static_cast<size_t>(surface.pitch));
+      uint8_t* out = px.data() + y * w * 4;
+      for (size_t x = 0; x < w; ++x, out += 4) {
+        const uint32_t argb = row[x];
+        out[0] = static_cast<uint8_t>(argb >> 16);
+        out[1] = static_cast<uint8_t>(argb >> 8);
+        out[2] = static_cast<uint8_t>(argb);
+        out[3] = static_cast<uint8_t>(argb >> 24);
+      }
+    }
+    return true;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  for (size_t y = 0; y < h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * static_cast<size_t>(rgba->pitch),
+                w * 4, px.data() + y * w * 4);
+  SDL_FreeSurface(rgba);
+  return true;
 }
 
 int pointsOf(float size) {
@@ -218,15 +249,12 @@ void Label::renderTrueType() {
     warnLog("cannot render text \"%s\": %s", text_.c_str(), TTF_GetError());
     return setContentSize({});
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  std::vector<uint8_t> px;
+  const int w = s->w, h = s->h;
+  const bool copied = rgbaPixels(*s, px);
   SDL_FreeSurface(s);
-  if (!rgba) return setContentSize({});
-  std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  for (int y = 0; y < rgba->h; ++y)
-    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
-                px.data() + static_cast<size_t>(y) * rgba->w * 4);
-  texture_ = Texture::create(rgba->w, rgba->h, std::move(px));
-  SDL_FreeSurface(rgba);
+  if (!copied) return setContentSize({});
+  texture_ = Texture::create(w, h, std::move(px));
   setContentSize(texture_->getContentSize());
 }
 

@@ -36,6 +36,7 @@ constexpr float kScoreSize = 55;
 constexpr const char* kStageClearedText = "Stage Cleared";
 constexpr const char* kHealSparkle = "powerParticles/magicHeal1.plist";
 constexpr const char* kMoveAheadPicture = "images/messages/MoveAhead.png";
+constexpr const char* kClearedMusic = "sounds/bluepower.mp3";
 constexpr int kOpponentLevel = 6;
 constexpr int kClearedLevel = 7;
 constexpr float kHealAmount = 30;
@@ -200,7 +201,7 @@ void clearStage(EndlessFightScene& layer) {
   auto& sound = eng::SoundEngine::get();
   sound.stopBackgroundMusic();
   sound.stopAllEffects();
-  sound.playBackgroundMusic("sounds/bluepower.mp3", false);
+  sound.playBackgroundMusic(kClearedMusic, false);
   showAd("abc");
 }
 
@@ -226,6 +227,7 @@ void EndlessFightScene::prepareLevelMoments() {
   eng::Label::createWithTTF("Score - 0123456789", kFont, kScoreSize);
   eng::ParticleSystem::preload(kHealSparkle);
   eng::TextureCache::get().prefetch(kMoveAheadPicture);
+  eng::SoundEngine::get().prepareBackgroundMusic(kClearedMusic);
   progress::prepareWrites();  // the clear's two saves
 }
 

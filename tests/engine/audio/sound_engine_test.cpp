@@ -6,6 +6,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "tests/engine/media/media_fixture.h"
@@ -207,6 +208,21 @@ TEST_F(DeviceSoundTest, EffectsDecodedAheadPlayAndReportBrokenFilesWhenUsed) {
   EXPECT_EQ(warningsMentioning("sounds/broken.mp3"), 1);
   EXPECT_EQ(warningsMentioning("sounds/missing.mp3"), 0) << "not used yet";
   sound().stopAllEffects();
+}
+
+TEST_F(DeviceSoundTest, MusicReadAheadPlaysOnceFromMemoryAndIsNoCall) {
+  writeFile("sounds/theme.mp3", wavBytes(4000));
+  sound().clearCalls();
+  sound().prepareBackgroundMusic("sounds/theme.mp3");
+  EXPECT_TRUE(sound().getCalls().empty());
+  std::filesystem::remove(std::filesystem::path(root) / "sounds/theme.mp3");
+  sound().playBackgroundMusic("sounds/theme.mp3");  // the bytes read ahead
+  EXPECT_TRUE(sound().isBackgroundMusicPlaying());
+  EXPECT_EQ(sound().countCalls(Kind::PlayMusic, "sounds/theme.mp3"), 1);
+  // The play took them: the next one reads the file, which is gone.
+  sound().playBackgroundMusic("sounds/theme.mp3");
+  EXPECT_FALSE(sound().isBackgroundMusicPlaying());
+  EXPECT_EQ(warningsMentioning("sounds/theme.mp3"), 1);
 }
 
 }  // namespace
