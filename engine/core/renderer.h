@@ -40,9 +40,11 @@ class Renderer {
   }
   // A solid rectangle in window coordinates.
   virtual void fillRect(const Rect& rect, Color4B color) = 0;
-  // Makes now whatever the back end keeps to draw the texture (a GPU copy),
-  // so that its first draw does not; back ends that keep nothing ignore it.
-  virtual void prepareTexture(const Texture&) {}
+  // Makes part of what the back end keeps to draw the texture (a GPU copy),
+  // so that its first draw does not have to; true once all of it is made.
+  // Call again until it is: a large picture goes in several pieces. Back
+  // ends that keep nothing answer true at once.
+  virtual bool prepareTexture(const Texture&) { return true; }
 };
 
 }  // namespace eng

@@ -35,8 +35,12 @@ struct GpuTexture {
   SDL_Texture* plain = nullptr;     // owned
   SDL_Texture* mirrored = nullptr;  // owned, made on first need: mirrored left to right
   Mods plainMods, mirroredMods;
-  bool opaque = false;  // every pixel at full alpha: plain copies need no blending
+  bool opaque = false;         // every pixel at full alpha: plain copies need no blending
+  int rows = 0, rowsSent = 0;  // of the plain copy; it is drawn only once all are sent
 };
+
+// Rows of a picture sent to its GPU copy in one piece when it is made ahead.
+constexpr int kBandBytes = 1 << 20;
 
 }  // namespace
 
@@ -59,8 +63,11 @@ struct SdlBackend::Impl {
   float batchWide = 1, batchHigh = 1;  // the batch texture's size in pixels
   BlendMode batchBlend = BlendMode::Alpha;
   int batches = 0, lastBatches = 0;
-  // The texture's GPU copies, made on first need; null when SDL cannot make them.
-  GpuTexture* copiesOf(const Texture& texture);
+  // The texture's GPU copies, made on first need, with every row sent when
+  // `whole` (else none yet); null when SDL cannot make them.
+  GpuTexture* copiesOf(const Texture& texture, bool whole = true);
+  // Sends up to `count` more rows of the plain copy.
+  void sendRows(GpuTexture& copy, const Texture& texture, int count);
 };
 
 namespace {
@@ -185,6 +192,7 @@ void destroyGpuTexture(GpuTexture& t) {
   t = {};
 }
 
+// A GPU copy of the picture's size; with `pixels` null its rows are sent later.
 SDL_Texture* makeSdlTexture(SDL_Renderer* r, const Texture& texture, const uint8_t* pixels,
                             bool nearest) {
   SDL_Texture* sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -193,7 +201,7 @@ SDL_Texture* makeSdlTexture(SDL_Renderer* r, const Texture& texture, const uint8
     warnLog("cannot make a GPU copy of \"%s\": %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(sdl, nullptr, pixels, texture.getPixelsWide() * 4);
+  if (pixels) SDL_UpdateTexture(sdl, nullptr, pixels, texture.getPixelsWide() * 4);
   SDL_SetTextureScaleMode(sdl, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
   return sdl;
@@ -404,20 +412,39 @@ void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMod
   }
 }
 
-GpuTexture* SdlBackend::Impl::copiesOf(const Texture& texture) {
+GpuTexture* SdlBackend::Impl::copiesOf(const Texture& texture, bool whole) {
   auto it = textures.find(texture.getId());
   if (it == textures.end()) {
     GpuTexture made;
-    made.plain = makeSdlTexture(renderer, texture, texture.getPixels(), copyRects);
+    made.plain =
+        makeSdlTexture(renderer, texture, whole ? texture.getPixels() : nullptr, copyRects);
     if (!made.plain) return nullptr;
     made.opaque = copyRects && texture.isOpaque();
+    made.rows = texture.getPixelsHigh();
+    made.rowsSent = whole ? made.rows : 0;
     it = textures.emplace(texture.getId(), made).first;
   }
+  if (whole) sendRows(it->second, texture, it->second.rows);
   return &it->second;
 }
 
-void SdlBackend::prepareTexture(const Texture& texture) {
-  if (impl_->renderer) impl_->copiesOf(texture);
+void SdlBackend::Impl::sendRows(GpuTexture& copy, const Texture& texture, int count) {
+  count = std::min(count, copy.rows - copy.rowsSent);
+  if (count <= 0) return;
+  const int wide = texture.getPixelsWide();
+  const SDL_Rect band{0, copy.rowsSent, wide, count};
+  SDL_UpdateTexture(copy.plain, &band, texture.getPixels() + size_t(copy.rowsSent) * wide * 4,
+                    wide * 4);
+  copy.rowsSent += count;
+}
+
+bool SdlBackend::prepareTexture(const Texture& texture) {
+  Impl& m = *impl_;
+  if (!m.renderer) return true;
+  GpuTexture* copy = m.copiesOf(texture, false);
+  if (!copy) return true;
+  m.sendRows(*copy, texture, std::max(1, kBandBytes / std::max(1, 4 * texture.getPixelsWide())));
+  return copy->rowsSent == copy->rows;
 }
 
 void SdlBackend::fillRect(const Rect& rect, Color4B color) {

@@ -7,7 +7,8 @@
 // turn, one colour) goes out as a nearest-pixel rectangle copy, which is both
 // exact and SDL's fastest software path; only freely rotated or skewed quads
 // stay geometry there. GPU copies of textures are made on first use (or
-// ahead, prepareTexture) and released when the texture dies. Our window coordinates are y-up; SDL's
+// ahead, prepareTexture, a band of rows at a time) and released when the
+// texture dies. Our window coordinates are y-up; SDL's
 // are y-down, so y is flipped here.
 #pragma once
 
@@ -30,7 +31,7 @@ class SdlBackend : public Renderer, private TextureObserver {
   void drawQuads(const Texture* texture, const Vertex* corners, size_t quadCount,
                  BlendMode blend) override;
   void fillRect(const Rect& rect, Color4B color) override;
-  void prepareTexture(const Texture& texture) override;
+  bool prepareTexture(const Texture& texture) override;
 
   SDL_Renderer* getSdlRenderer() const;
   bool isValid() const { return getSdlRenderer() != nullptr; }

@@ -31,7 +31,7 @@ struct TextureCache::Job {
 namespace {
 
 // Time a step may spend handing decoded pictures to the renderer ahead of
-// their first draw; at least one goes per step.
+// their first draw; at least one piece goes per step.
 constexpr std::chrono::microseconds kPrepareBudget{2000};
 
 bool runningHeadless() {
@@ -268,8 +268,7 @@ void TextureCache::prepareForRenderer() {
   }
   const auto start = std::chrono::steady_clock::now();
   while (!toPrepare_.empty()) {
-    renderer->prepareTexture(*toPrepare_.front());
-    toPrepare_.pop_front();
+    if (renderer->prepareTexture(*toPrepare_.front())) toPrepare_.pop_front();
     if (std::chrono::steady_clock::now() - start >= kPrepareBudget) break;
   }
 }

@@ -2,6 +2,9 @@
 // y-up window coordinates; missing pictures show the checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/media/software_renderer.h"
 #include "engine/media/sprite.h"
 #include "media_fixture.h"
@@ -84,6 +87,34 @@ TEST_F(RenderTest, OpaquePicturesMirroredAndFadedShowAsBlendedOnesDo) {
     EXPECT_NEAR(got.g, c.topLeft.g, 2);
     EXPECT_NEAR(got.b, c.topLeft.b, 2);
     s->removeFromParent();
+  }
+}
+
+// A large picture's copy made ahead goes in bands of rows; a draw before the
+// last band finishes it, so the picture shows whole either way.
+TEST_F(RenderTest, PicturesPreparedAheadInBandsShowWhole) {
+  constexpr int kWide = 1024, kHigh = 600;  // 2.4 MB: three bands of 1 MB
+  std::vector<uint32_t> rgba(size_t(kWide) * kHigh, 0xFF0000FF);
+  std::fill(rgba.begin() + size_t(kWide) * 300, rgba.end(), 0x0000FFFF);
+  writePicture("tall.png", kWide, kHigh, rgba);
+  for (const int piecesAhead : {3, 1}) {
+    Ref<Texture> texture = TextureCache::get().addImage("tall.png");
+    int pieces = 0;
+    bool whole = false;
+    while (pieces < piecesAhead && !whole) {
+      whole = screen.prepareTexture(*texture);
+      ++pieces;
+    }
+    EXPECT_EQ(whole, piecesAhead == 3) << piecesAhead;
+    Ref<Sprite> s = Sprite::createWithTexture(texture.get());
+    s->setScale(0.1f);
+    s->setPosition(50, 40);  // rows 0-299 above y 40, the rest below
+    scene->addChild(s.get());
+    Director::get().drawFrame();
+    EXPECT_EQ(screen.pixelAt(50, 55), (Color4B{255, 0, 0, 255})) << piecesAhead;
+    EXPECT_EQ(screen.pixelAt(50, 25), (Color4B{0, 0, 255, 255})) << piecesAhead;
+    s->removeFromParent();
+    TextureCache::get().removeAllTextures();
   }
 }
 

@@ -170,7 +170,10 @@ struct PreparingRenderer final : Renderer {
   void endFrame() override {}
   void drawQuad(const Texture*, const Vertex (&)[4], BlendMode) override {}
   void fillRect(const Rect&, Color4B) override {}
-  void prepareTexture(const Texture& texture) override { prepared.push_back(texture.getKey()); }
+  bool prepareTexture(const Texture& texture) override {
+    prepared.push_back(texture.getKey());
+    return true;
+  }
   std::vector<std::string> prepared;
 };
 
