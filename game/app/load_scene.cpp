@@ -217,8 +217,16 @@ void LoadScene::prefetch() {
   auto& cache = eng::TextureCache::get();
   for (const char* picture : {kRaysPicture, kHeroPicture, kBarFramePicture, kBarPicture})
     cache.prefetch(picture);
+  // What it then asks for, too: in a window the large pictures reach the
+  // renderer during the splashes' light frames rather than its own.
+  MenuScene::prefetchPictures();
+  for (const char* picture : loading::kPictures) cache.prefetch(picture);
+  for (const char* picture : loading::kLaterPictures) cache.prefetch(picture);
   for (const loading::ParticleShow& show : loading::kParticles)
     eng::Director::get().queueAhead([file = show.file] { eng::ParticleSystem::preload(file); });
+  // The menu's sparkles are read in the first completion's step, which would
+  // wait there for the worker's menu pictures.
+  eng::Director::get().queueAhead([] { MenuScene::preloadSparkles(); });
 }
 
 bool LoadScene::init() {

@@ -46,9 +46,10 @@ class LoadScene : public eng::Layer {
   static eng::Ref<eng::Scene> scene();
   static eng::Ref<LoadScene> create();
   bool init();
-  // Made ready while the splashes run, so that this scene's first step does
-  // not read them: its sounds decoded and its own pictures read in the
-  // background, its particle files read one a step.
+  // Made ready while the splashes run, so that this scene's first steps do
+  // not read them: its sounds decoded and every picture it shows or asks
+  // for read in the background, its particle files (and the menu's
+  // sparkles) read one a step.
   static void prefetch();
 
   // Preloads the sounds, requests every picture and shows the particles.

@@ -116,8 +116,8 @@ TEST_F(Loading, PreparedAheadItRecordsTheSameCallsAndTakesTheSameSteps) {
   LoadScene::prefetch();
   EXPECT_EQ(eng::SoundEngine::get().getCalls().size(), callsBefore);
   auto& director = eng::Director::get();
-  EXPECT_EQ(director.getAheadCount(), loading::kParticleCount);
-  steps(long(loading::kParticleCount) - 1);
+  EXPECT_EQ(director.getAheadCount(), loading::kParticleCount + 1) << "and the menu's sparkles";
+  steps(long(loading::kParticleCount));
   EXPECT_EQ(director.getAheadCount(), 1u) << "one particle file a step";
   steps(1);
   EXPECT_EQ(director.getAheadCount(), 0u);
