@@ -38,4 +38,6 @@ install_missing() {
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 install_missing
-bash "$(dirname "$0")/chipmunk.sh"
+# Without it the build links the system library: the same game, costlier crowds.
+bash "$(dirname "$0")/chipmunk.sh" ||
+  echo "setup: the patched physics library could not be built; the build uses the system one" >&2

@@ -10,6 +10,9 @@
 
 debian_sudo=()
 [ "$(id -u)" -eq 0 ] || debian_sudo=(sudo)
+if ((${#debian_sudo[@]})) && ! command -v sudo >/dev/null; then
+  debian_sudo=(false)  # every privileged step fails at once, saying so below
+fi
 
 debian_apt_get() {
   DEBIAN_FRONTEND=noninteractive "${debian_sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"
@@ -22,6 +25,10 @@ debian_source_version() {
 debian_sources_enable() {
   [ -z "$(debian_source_version zlib)" ] || return 0
   echo "adding Debian's source packages (deb-src bookworm main)"
+  if [ "${debian_sudo[0]:-}" = false ]; then
+    echo "not root and no sudo: as root, add a deb-src line for bookworm main and run apt-get update" >&2
+    return 1
+  fi
   "${debian_sudo[@]}" tee /etc/apt/sources.list.d/zorvane-src.sources >/dev/null <<'SOURCES'
 Types: deb-src
 URIs: http://deb.debian.org/debian
