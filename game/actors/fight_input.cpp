@@ -164,6 +164,11 @@ eng::Node* EndlessFightScene::touchableFighter() const {
   return getChildByTag(node::kPlayer1);
 }
 
+void EndlessFightScene::prefetchPadPictures() {
+  for (const DirectionImage& image : directionImages())
+    eng::TextureCache::get().prefetch(image.pressed);
+}
+
 void EndlessFightScene::onTouchesBegan(const std::vector<eng::Touch>& touches) {
   for (const eng::Touch& t : touches) {
     eng::Node* fighter = touchableFighter();

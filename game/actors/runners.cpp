@@ -42,6 +42,9 @@ constexpr RunnerLook kCopLook = {"images/cops/cop.png", 0.08f,        node::kCop
                                  {0.5f, -1.0f / 3},     {0.5f, 1.1f}, "copRun"};
 constexpr RunnerLook kBanditLook = {
     "images/cops/bandit.png", 0.29f, node::kBanditShadow, {0.8f, 3.5f}, {0.7f, 1.25f}, "banditRun"};
+constexpr const char* kRunnerShadow = "images/backscape/shadow.png";
+constexpr const char* kRunnerHealthBar = "images/healthbar.png";
+constexpr const char* kRunnerStrikeBox = "images/menu/wait.png";
 
 // Used when the run animation is missing from the cache, so a brain never
 // repeats without a pause.
@@ -69,7 +72,7 @@ void addRunnerBody(eng::Node& runner) {
 
 void addShadow(eng::Node& runner, const RunnerLook& look) {
   const eng::Size c = runner.getContentSize();
-  auto shadow = eng::Sprite::create("images/backscape/shadow.png");
+  auto shadow = eng::Sprite::create(kRunnerShadow);
   EndlessFightScene::resizeSprite(shadow.get(), c.width, c.height * 0.05f);
   const float s = shadow->getBoundingBox().size.height;
   shadow->setPosition(c.width * look.shadowAt.x, s * look.shadowAt.y);
@@ -78,7 +81,7 @@ void addShadow(eng::Node& runner, const RunnerLook& look) {
 
 void addHealthBar(eng::Node& runner, const RunnerLook& look) {
   const eng::Size c = runner.getContentSize();
-  auto bar = eng::ProgressBar::create(eng::Sprite::create("images/healthbar.png").get());
+  auto bar = eng::ProgressBar::create(eng::Sprite::create(kRunnerHealthBar).get());
   bar->setPercentage(100);
   bar->setMidpoint({1, 0});  // shrinks towards the right end as health falls
   bar->setBarChangeRate({1, 0});
@@ -91,7 +94,7 @@ void addHealthBar(eng::Node& runner, const RunnerLook& look) {
 // the strike sequence.
 void addStrikeBox(eng::Node& runner) {
   const eng::Size c = runner.getContentSize();
-  auto box = eng::Sprite::create("images/menu/wait.png");
+  auto box = eng::Sprite::create(kRunnerStrikeBox);
   EndlessFightScene::resizeSprite(box.get(), c.width * 0.4f, c.width * 0.4f);
   const float onScreen = c.width * 0.4f * runner.getScaleX();
   if (auto body = eng::PhysicsBody::createBox({onScreen, onScreen})) {
@@ -245,6 +248,13 @@ float emitterWidth(const eng::ParticleSystem& emitter) {
 }
 
 }  // namespace
+
+void EndlessFightScene::prefetchRunners() {
+  auto& cache = eng::TextureCache::get();
+  for (const char* picture :
+       {kCopLook.picture, kBanditLook.picture, kRunnerShadow, kRunnerHealthBar, kRunnerStrikeBox})
+    cache.prefetch(picture);
+}
 
 void EndlessFightScene::createCop(float) {
   const int quota = levelValue * 8 + stageNumberEndless * 3;

@@ -204,6 +204,16 @@ class EndlessFightScene : public eng::Layer {
   // Starts decoding, off the main thread, the pictures of fighters that join
   // later, and reads the opponent's aura files and renders its name.
   void prefetchLaterFighters();
+  // Starts decoding the runners' pictures, so the first runners of the
+  // fight do not decode them in their step.
+  static void prefetchRunners();
+  // Starts decoding the direction pad's pressed pictures, shown on the first
+  // press of each direction.
+  static void prefetchPadPictures();
+  // Starts decoding the particle pictures of the asset pack, so an effect's
+  // first emitter does not decode its picture in the step it appears. A
+  // picture that does not decode is reported when an emitter asks for it.
+  static void prefetchParticlePictures();
   // Prepares what the level crossings and the stage's end show (banners,
   // messages, heal sparkles, the score font), so none of it is read, decoded
   // or rendered in the step it appears. Cheap once done.

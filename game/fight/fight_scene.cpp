@@ -1,12 +1,17 @@
 // fight_scene.cpp: how a hand-off from the versus screen becomes a running
 // fight: the scene factory, the fight layer's initialiser in its fixed order,
 // the street tiles, the burning drums, the level barriers and the timers.
+#include <algorithm>
 #include <array>
+#include <filesystem>  // the particle folders' files
+#include <string>
+#include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_dispatcher.h"
+#include "engine/media/asset_path.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "engine/media/texture_cache.h"
@@ -96,6 +101,9 @@ bool EndlessFightScene::init() {
   for (int i = cannonCount(stageNumberEndless, difficultyLevelEndless); i > 0; --i) dropCannon();
   buildLevelBarriers();
   prefetchLaterFighters();
+  prefetchRunners();
+  prefetchPadPictures();
+  prefetchParticlePictures();
   prepareLevelMoments();
   installListeners();
   scheduleTimers();
@@ -144,6 +152,18 @@ void EndlessFightScene::scheduleTimers() {
   every(2.0, "popMessage", &EndlessFightScene::popMessage);
   every(1.0, "UpdateComputerOpponent", &EndlessFightScene::UpdateComputerOpponent);
   every(0.1, "updatePositions", &EndlessFightScene::updatePositions);
+}
+
+void EndlessFightScene::prefetchParticlePictures() {
+  std::vector<std::string> pictures;
+  for (const char* folder : {"Particles/", "newPowerParticles/", "powerParticles/"}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(eng::resolveAssetPath(folder), ec))
+      if (entry.path().extension() == ".png")
+        pictures.push_back(folder + entry.path().filename().string());
+  }
+  std::sort(pictures.begin(), pictures.end());  // the same order on every file system
+  for (const std::string& picture : pictures) eng::TextureCache::get().prefetch(picture);
 }
 
 void EndlessFightScene::resizeSprite(eng::Node* node, float width, float height) {
