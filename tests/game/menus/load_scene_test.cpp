@@ -25,6 +25,14 @@ class Loading : public TitleScreensFixture {
     eng::Director::get().runWithScene(scene.get());
     return scene->getChildren()[0].get();
   }
+  static void expectEverySoundPreloadedAndPictureRequested() {
+    std::vector<std::string> preloaded;
+    for (const auto& c : eng::SoundEngine::get().getCalls())
+      if (c.kind == eng::SoundCall::Kind::PreloadEffect) preloaded.push_back(c.path);
+    EXPECT_EQ(preloaded,
+              std::vector<std::string>(loading::kSounds.begin(), loading::kSounds.end()));
+    EXPECT_EQ(eng::TextureCache::get().pendingAsyncCount(), loading::kPictureCount);
+  }
   eng::Ref<eng::Scene> scene;
 };
 
@@ -73,11 +81,7 @@ TEST_F(Loading, BuildsTheRaysTheHeroTheBarAndItsLabel) {
 
 TEST_F(Loading, PreloadsTheSoundsAndRequestsEveryPictureInOrder) {
   start();
-  std::vector<std::string> preloaded;
-  for (const auto& c : eng::SoundEngine::get().getCalls())
-    if (c.kind == eng::SoundCall::Kind::PreloadEffect) preloaded.push_back(c.path);
-  EXPECT_EQ(preloaded, std::vector<std::string>(loading::kSounds.begin(), loading::kSounds.end()));
-  EXPECT_EQ(eng::TextureCache::get().pendingAsyncCount(), loading::kPictureCount);
+  expectEverySoundPreloadedAndPictureRequested();
   EXPECT_STREQ(loading::kPictures.front(), "images/healthbarBack.png");
   EXPECT_STREQ(loading::kPictures.back(), "images/buttons/downButtonDown.png");
 }
@@ -118,17 +122,13 @@ TEST_F(Loading, PreparedAheadItRecordsTheSameCallsAndTakesTheSameSteps) {
   auto& director = eng::Director::get();
   EXPECT_EQ(director.getAheadCount(), loading::kParticleCount + 1) << "and the menu's sparkles";
   steps(long(loading::kParticleCount));
-  EXPECT_EQ(director.getAheadCount(), 1u) << "one particle file a step";
+  EXPECT_EQ(director.getAheadCount(), 1u) << "one piece a step";
   steps(1);
   EXPECT_EQ(director.getAheadCount(), 0u);
   EXPECT_EQ(eng::TextureCache::get().pendingAsyncCount(), 0u) << "prefetches are no requests";
 
   start();
-  std::vector<std::string> preloaded;
-  for (const auto& c : eng::SoundEngine::get().getCalls())
-    if (c.kind == eng::SoundCall::Kind::PreloadEffect) preloaded.push_back(c.path);
-  EXPECT_EQ(preloaded, std::vector<std::string>(loading::kSounds.begin(), loading::kSounds.end()));
-  EXPECT_EQ(eng::TextureCache::get().pendingAsyncCount(), loading::kPictureCount);
+  expectEverySoundPreloadedAndPictureRequested();
   steps(long(loading::kPictureCount) - 1);
   EXPECT_EQ(runningSceneName(), "LoadScene");
   steps(1);
