@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/actions.h"
@@ -149,11 +150,87 @@ void bringInOpponent(EndlessFightScene& layer) {
   layer.buildRightBarrier();
 }
 
-eng::Ref<eng::Label> scoreLabel(int score, float x, float y) {
-  char text[32];
+void scoreText(int score, char (&text)[32]) {
   std::snprintf(text, sizeof text, "Score - %d", score);
+}
+
+bool isPartnerRecord(const DataSet* record) {
+  return record && record->nodeTag >= node::kFirstPartner && record->nodeTag <= node::kLastPartner;
+}
+
+// --- the panel's score labels, made ahead ------------------------------------------
+// The opponent falls up to 5 s before the level check clears the stage. In
+// the steps between, the panel's score labels are made for the scores as
+// they stand, one a step; the clear takes each label whose text still
+// matches instead of rendering it in its own step, and renders the others.
+// Labels only: nothing of the world changes.
+
+constexpr size_t kMostScoresAhead = kSlotCount + 1;  // every partner and the kill score
+
+std::vector<eng::Ref<eng::Label>>& scoresMadeAhead() {
+  static std::vector<eng::Ref<eng::Label>> made;
+  return made;
+}
+
+eng::Ref<eng::Label> makeScoreLabel(const char* text) {
   auto label = eng::Label::createWithTTF(text, kFont, kScoreSize, eng::TextHAlignment::Center);
   label->setColor(eng::kWhite);
+  return label;
+}
+
+// The scores the panel would show now, partners first, as `visit` sees them;
+// stops early when `visit` returns false.
+template <class Visit>
+void visitPanelScores(const EndlessFightScene& layer, Visit&& visit) {
+  for (const auto& record : dataSet)
+    if (isPartnerRecord(record.get()) && !visit(record->hitsLanded)) return;
+  visit(layer.killCount);
+}
+
+// Run every step: while the fallen opponent waits for the level check,
+// drops labels no score shows any more and makes the first one missing.
+void makeScoresAhead() {
+  auto& made = scoresMadeAhead();
+  const DataSet* opponent = dataSet[kOpponentSlot].get();
+  const EndlessFightScene* layer = currentFightLayer;
+  if (!layer || levelValue != kOpponentLevel || gameOverCheckEndless || !opponent ||
+      opponent->health > 0)
+    return;
+  std::array<bool, kMostScoresAhead> claimed{};
+  const char* missing = nullptr;
+  char texts[kMostScoresAhead][32];
+  size_t wanted = 0;
+  visitPanelScores(*layer, [&](int score) {
+    if (wanted == kMostScoresAhead) return false;
+    char(&text)[32] = texts[wanted++];
+    scoreText(score, text);
+    for (size_t i = 0; i < made.size() && i < claimed.size(); ++i)
+      if (!claimed[i] && made[i]->getString() == text) {
+        claimed[i] = true;
+        return true;
+      }
+    if (!missing) missing = text;
+    return true;
+  });
+  for (size_t i = made.size(); i-- > 0;)
+    if (i >= claimed.size() || !claimed[i]) made.erase(made.begin() + static_cast<long>(i));
+  if (missing && made.size() < kMostScoresAhead) made.push_back(makeScoreLabel(missing));
+}
+
+// The label showing `score`: one made ahead with that text, or a new one.
+eng::Ref<eng::Label> scoreLabel(int score, float x, float y) {
+  char text[32];
+  scoreText(score, text);
+  auto& made = scoresMadeAhead();
+  eng::Ref<eng::Label> label;
+  if (auto it = std::find_if(made.begin(), made.end(),
+                             [&](const auto& l) { return l->getString() == text; });
+      it != made.end()) {
+    label = *it;
+    made.erase(it);
+  } else {
+    label = makeScoreLabel(text);
+  }
   label->setPosition(x, y);
   return label;
 }
@@ -163,8 +240,7 @@ void addPartnerScores(eng::Layer& panel) {
   const hud::Screen s = hud::screen();
   for (size_t i = 1; i <= dataSet.size(); ++i) {
     const DataSet* record = dataSet[i - 1].get();
-    if (!record || record->nodeTag < node::kFirstPartner || record->nodeTag > node::kLastPartner)
-      continue;
+    if (!isPartnerRecord(record)) continue;
     const float y = s.oy + 0.75f * s.H - 1.2f * (0.08f * s.W) * (static_cast<float>(i) + 0.1f);
     panel.addChild(scoreLabel(record->hitsLanded, s.ox + 0.6f * s.W, y).get(), 50);
   }
@@ -203,6 +279,7 @@ void clearStage(EndlessFightScene& layer) {
   sound.stopAllEffects();
   sound.playBackgroundMusic(kClearedMusic, false);
   showAd("abc");
+  scoresMadeAhead().clear();
 }
 
 }  // namespace
@@ -228,6 +305,9 @@ void EndlessFightScene::prepareLevelMoments() {
   eng::ParticleSystem::preload(kHealSparkle);
   eng::TextureCache::get().prefetch(kMoveAheadPicture);
   eng::SoundEngine::get().prepareBackgroundMusic(kClearedMusic);
+  scoresMadeAhead().clear();
+  static const int hook = eng::Director::get().addStepHook(makeScoresAhead);
+  (void)hook;
   progress::prepareWrites();  // the clear's two saves
 }
 

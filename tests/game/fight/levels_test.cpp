@@ -360,6 +360,30 @@ TEST_F(Levels, TheStageClearedPanelShowsEveryPartnersScoreAndTheKills) {
   EXPECT_GE(kills->getColor().b, 245);
 }
 
+// While the fallen opponent waits for the level check, the panel's labels
+// are made ahead for the scores as they stand; the clear still shows the
+// scores at its own moment, twice the same score included.
+TEST_F(Levels, ScoresMadeAheadStillShowTheScoresAtTheClear) {
+  EndlessFightScene* layer = fightWithOpponentDown(1);
+  dataSet[0]->nodeTag = node::kFirstPartner;
+  dataSet[0]->hitsLanded = 4;
+  dataSet[2]->nodeTag = node::kLastPartner;
+  dataSet[2]->hitsLanded = 4;
+  layer->killCount = 13;
+  runSeconds(0.25);  // the labels are made, one a step
+  EXPECT_EQ(levelValue, 6);
+  dataSet[2]->hitsLanded = 9;  // a score that changed since
+  layer->killCount = 14;
+  layer->checkLevelCrossed(5);
+  eng::Layer& panel = *_hudEndless->stageClearLayer;
+  for (const char* text : {"Score - 4", "Score - 9", "Score - 14"})
+    EXPECT_EQ(labelsSaying(panel, text).size(), 1u) << text;
+  EXPECT_TRUE(labelsSaying(panel, "Score - 13").empty());
+  const float rowStep = 1.2f * 0.08f * kW;
+  EXPECT_FLOAT_EQ(labelsSaying(panel, "Score - 9")[0]->getPositionY(), 0.75f * kH - rowStep * 3.1f);
+  EXPECT_EQ(labelsSaying(panel, "Score - 4")[0]->getColor(), eng::kWhite);
+}
+
 TEST_F(Levels, TheStageEndsWithTheVictoryTuneOnce) {
   EndlessFightScene* layer = fightWithOpponentDown(1);
   eng::SoundEngine::get().clearCalls();
