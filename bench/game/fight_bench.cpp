@@ -219,7 +219,10 @@ BENCHMARK(BM_Crowd)
 
 // The whole frame of the busy fight drawn by the headless 1280x720 software
 // back end, 20 s in (every partner on the street, a crowd, auras and powers):
-// one step and one frame per iteration, the frame timed alone.
+// one step and one frame per iteration, the frame timed alone. The step runs
+// without the renderer, so each state is drawn once, as in the game (the
+// back end keeps copies between frames, and a second drawing of one state
+// would find every one of them ready).
 void BM_FightFrame(benchmark::State& state) {
   auto scene = startBusyFight();
   eng::Director& d = eng::Director::get();
@@ -231,11 +234,14 @@ void BM_FightFrame(benchmark::State& state) {
     d.step();
   }
   d.setRenderer(&screen);
+  d.drawFrame();  // untimed: the back end makes its copies of every picture on screen
   std::vector<double> times;
   for (auto _ : state) {
     keepPlayerSideAlive();
     pressFightKeys(step++);
+    d.setRenderer(nullptr);
     d.step();
+    d.setRenderer(&screen);
     const double start = threadMs();
     d.drawFrame();
     times.push_back(threadMs() - start);
