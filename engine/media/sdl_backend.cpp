@@ -5,36 +5,31 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/media/prescaled_copies.h"
+#include "engine/media/sdl_texture_state.h"
 
 namespace eng {
 
 namespace {
 
-// The modulation and blend last set on one SDL texture, so unchanged ones are
-// not set again (a change makes the software renderer pick its blitter anew).
-struct Mods {
-  SDL_Color color{255, 255, 255, 255};
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+// One quad as an SDL rectangle copy: source texels, destination before the
+// turn, and the turn and flips that map one onto the other.
+struct RectCopy {
+  SDL_Rect src;
+  SDL_FRect dst;
+  double angle;
+  SDL_RendererFlip flip;
 };
-
-void setMods(SDL_Texture* t, Mods& now, SDL_Color k, SDL_BlendMode blend) {
-  if (k.r != now.color.r || k.g != now.color.g || k.b != now.color.b)
-    SDL_SetTextureColorMod(t, k.r, k.g, k.b);
-  if (k.a != now.color.a) SDL_SetTextureAlphaMod(t, k.a);
-  if (blend != now.blend) SDL_SetTextureBlendMode(t, blend);
-  now = {k, blend};
-}
 
 // The GPU copies of one texture.
 struct GpuTexture {
   SDL_Texture* plain = nullptr;     // owned
   SDL_Texture* mirrored = nullptr;  // owned, made on first need: mirrored left to right
-  Mods plainMods, mirroredMods;
+  TextureMods plainMods, mirroredMods;
   bool opaque = false;         // every pixel at full alpha: plain copies need no blending
   int rows = 0, rowsSent = 0;  // of the plain copy; it is drawn only once all are sent
 };
@@ -49,6 +44,8 @@ struct SdlBackend::Impl {
   float height = 0;
   float viewWide = 0, viewHigh = 0;  // drawing area in our units; 0: unknown, nothing culled
   bool copyRects = false;            // software renderer: screen-aligned quads go out as copies
+  bool prescale = false;  // copyRects and drawn at SDL's scale 1: scaled copies may be prescaled
+  PrescaledCopies prescaled;
   std::unordered_map<uint64_t, GpuTexture> textures;  // by Texture id
   const Texture* batchSource = nullptr;  // the batch texture, alive while the batch is open
   GpuTexture* batchGpu = nullptr;        // its GPU copies (map entries stay put)
@@ -68,6 +65,7 @@ struct SdlBackend::Impl {
   GpuTexture* copiesOf(const Texture& texture, bool whole = true);
   // Sends up to `count` more rows of the plain copy.
   void sendRows(GpuTexture& copy, const Texture& texture, int count);
+  void usePrescaled(RectCopy& c, bool mirrored, SDL_Texture*& t, TextureMods*& mods);
 };
 
 namespace {
@@ -75,15 +73,6 @@ namespace {
 SDL_BlendMode toSdl(BlendMode b) {
   return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
-
-// One quad as an SDL rectangle copy: source texels, destination before the
-// turn, and the turn and flips that map one onto the other.
-struct RectCopy {
-  SDL_Rect src;
-  SDL_FRect dst;
-  double angle;
-  SDL_RendererFlip flip;
-};
 
 // Whether a step runs along x (true) or y (false); false when it runs along
 // neither or is too short to matter.
@@ -186,38 +175,39 @@ bool asRectCopy(const SDL_Vertex* q, float tw, float th, RectCopy& out) {
   return true;
 }
 
+// Whether every corner is fully transparent: blended or added, nothing shows.
+bool isInvisible(const Vertex* corners) {
+  return (corners[0].color.a | corners[1].color.a | corners[2].color.a | corners[3].color.a) == 0;
+}
+
 void destroyGpuTexture(GpuTexture& t) {
   if (t.plain) SDL_DestroyTexture(t.plain);
   if (t.mirrored) SDL_DestroyTexture(t.mirrored);
   t = {};
 }
 
-// A GPU copy of the picture's size; with `pixels` null its rows are sent later.
-SDL_Texture* makeSdlTexture(SDL_Renderer* r, const Texture& texture, const uint8_t* pixels,
-                            bool nearest) {
-  SDL_Texture* sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       texture.getPixelsWide(), texture.getPixelsHigh());
+// A GPU copy of the picture's size, every row sent when `whole` (else none
+// yet); a software one is ARGB8888.
+SDL_Texture* makeSdlTexture(SDL_Renderer* r, const Texture& texture, bool whole, bool software) {
+  const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+  if (software) return makeArgbTexture(r, texture, false, {0, 0, w, h}, w, h, whole);
+  SDL_Texture* sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!sdl) {
     warnLog("cannot make a GPU copy of \"%s\": %s", texture.getKey().c_str(), SDL_GetError());
     return nullptr;
   }
-  if (pixels) SDL_UpdateTexture(sdl, nullptr, pixels, texture.getPixelsWide() * 4);
-  SDL_SetTextureScaleMode(sdl, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  if (whole) SDL_UpdateTexture(sdl, nullptr, texture.getPixels(), w * 4);
+  SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
   return sdl;
 }
 
-// The picture mirrored left to right: a mirrored copy then goes out as a plain
-// copy, which the software renderer does without the temporary surfaces of a
-// flipped one.
+// The picture mirrored left to right (software renderer only): a mirrored
+// copy then goes out as a plain copy, which the software renderer does without
+// the temporary surfaces of a flipped one.
 SDL_Texture* makeMirrored(SDL_Renderer* r, const Texture& texture) {
   const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
-  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-  const uint8_t* src = texture.getPixels();
-  for (size_t y = 0; y < size_t(h); ++y)
-    for (size_t x = 0; x < size_t(w); ++x)
-      std::memcpy(&px[(y * w + x) * 4], &src[(y * w + (w - 1 - x)) * 4], 4);
-  return makeSdlTexture(r, texture, px.data(), true);
+  return makeArgbTexture(r, texture, true, {0, 0, w, h}, w, h);
 }
 
 }  // namespace
@@ -261,6 +251,7 @@ void SdlBackend::shutdown() {
   impl_->batchSdl = nullptr;
   impl_->batchGpu = nullptr;
   impl_->batchSource = nullptr;
+  impl_->prescaled.clear();
   for (auto& [id, t] : impl_->textures) destroyGpuTexture(t);
   impl_->textures.clear();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
@@ -270,6 +261,7 @@ void SdlBackend::shutdown() {
 void SdlBackend::abandon() {
   impl_->quads = 0;
   impl_->batchSdl = nullptr;
+  impl_->prescaled.abandon();
   impl_->textures.clear();
   impl_->renderer = nullptr;
 }
@@ -282,6 +274,10 @@ int SdlBackend::getBatchCount() const {
   return impl_->lastBatches;
 }
 
+size_t SdlBackend::getPrescaledCount() const {
+  return impl_->prescaled.getCount();
+}
+
 void SdlBackend::beginFrame(Color4B clear) {
   impl_->batches = 0;
   if (!impl_->renderer) return;
@@ -289,12 +285,16 @@ void SdlBackend::beginFrame(Color4B clear) {
   SDL_RenderGetLogicalSize(impl_->renderer, &w, &h);
   if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
   impl_->viewWide = float(w), impl_->viewHigh = float(h);
+  float scaleX = 1, scaleY = 1;
+  SDL_RenderGetScale(impl_->renderer, &scaleX, &scaleY);
+  impl_->prescale = impl_->copyRects && scaleX == 1 && scaleY == 1;
   SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(impl_->renderer);
 }
 
 void SdlBackend::endFrame() {
   flush();
+  impl_->prescaled.endFrame();
   impl_->lastBatches = impl_->batches;
   if (impl_->renderer) present();
 }
@@ -330,16 +330,19 @@ void SdlBackend::flushAsCopies(size_t quadCount) {
     const SDL_Color k = q[0].color;
     const SDL_BlendMode b = opaque && k.a == 255 ? SDL_BLENDMODE_NONE : blend;
     SDL_Texture* t = g.plain;
-    Mods* mods = &g.plainMods;
+    TextureMods* mods = &g.plainMods;
+    bool mirrored = false;
     if (c.angle == 0 && c.flip == SDL_FLIP_HORIZONTAL) {
       if (!g.mirrored) g.mirrored = makeMirrored(m.renderer, *m.batchSource);
       if (g.mirrored) {
         t = g.mirrored;
         mods = &g.mirroredMods;
+        mirrored = true;
         c.src.x = int(m.batchWide) - c.src.x - c.src.w;
         c.flip = SDL_FLIP_NONE;
       }
     }
+    if (m.prescale) m.usePrescaled(c, mirrored, t, mods);
     setMods(t, *mods, k, b);
     if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
       SDL_RenderCopyF(m.renderer, t, &c.src, &c.dst);
@@ -347,6 +350,26 @@ void SdlBackend::flushAsCopies(size_t quadCount) {
       SDL_RenderCopyExF(m.renderer, t, &c.src, &c.dst, c.angle, nullptr, c.flip);
   }
   if (run < quadCount) drawGeometry(run, quadCount);
+}
+
+// A plain copy that changes the picture's size goes out unscaled from a copy
+// scaled ahead of time, once the size has held for a frame.
+void SdlBackend::Impl::usePrescaled(RectCopy& c, bool mirrored, SDL_Texture*& t,
+                                    TextureMods*& mods) {
+  const int wide = int(c.dst.w), high = int(c.dst.h);
+  if (c.angle != 0 || c.flip != SDL_FLIP_NONE || (c.src.w == wide && c.src.h == high)) return;
+  if (c.src.x < 0 || c.src.y < 0 || c.src.x + c.src.w > int(batchWide) ||
+      c.src.y + c.src.h > int(batchHigh))
+    return;  // SDL clips such a source first; left to it
+  const bool pokesOut =
+      c.dst.x < 0 || c.dst.y < 0 || c.dst.x + c.dst.w > viewWide || c.dst.y + c.dst.h > viewHigh;
+  TextureMods* scaledMods = nullptr;
+  SDL_Texture* scaled =
+      prescaled.find(renderer, *batchSource, mirrored, c.src, wide, high, pokesOut, scaledMods);
+  if (!scaled) return;
+  t = scaled;
+  mods = scaledMods;
+  c.src = {0, 0, wide, high};
 }
 
 void SdlBackend::drawGeometry(size_t firstQuad, size_t endQuad) {
@@ -383,7 +406,7 @@ bool SdlBackend::isOffScreen(const Vertex* corners) const {
 
 void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMode blend) {
   Impl& m = *impl_;
-  if (!m.renderer || isOffScreen(corners)) return;
+  if (!m.renderer || isInvisible(corners) || isOffScreen(corners)) return;
   const uint64_t id = texture ? texture->getId() : 0;
   if (id != m.batchTexture || blend != m.batchBlend || m.quads == 0) {
     flush();
@@ -416,8 +439,7 @@ GpuTexture* SdlBackend::Impl::copiesOf(const Texture& texture, bool whole) {
   auto it = textures.find(texture.getId());
   if (it == textures.end()) {
     GpuTexture made;
-    made.plain =
-        makeSdlTexture(renderer, texture, whole ? texture.getPixels() : nullptr, copyRects);
+    made.plain = makeSdlTexture(renderer, texture, whole, copyRects);
     if (!made.plain) return nullptr;
     made.opaque = copyRects && texture.isOpaque();
     made.rows = texture.getPixelsHigh();
@@ -433,8 +455,11 @@ void SdlBackend::Impl::sendRows(GpuTexture& copy, const Texture& texture, int co
   if (count <= 0) return;
   const int wide = texture.getPixelsWide();
   const SDL_Rect band{0, copy.rowsSent, wide, count};
-  SDL_UpdateTexture(copy.plain, &band, texture.getPixels() + size_t(copy.rowsSent) * wide * 4,
-                    wide * 4);
+  if (copyRects)
+    writeArgb(copy.plain, band, texture, false, band);
+  else
+    SDL_UpdateTexture(copy.plain, &band, texture.getPixels() + size_t(copy.rowsSent) * wide * 4,
+                      wide * 4);
   copy.rowsSent += count;
 }
 
@@ -457,6 +482,7 @@ void SdlBackend::fillRect(const Rect& rect, Color4B color) {
 }
 
 void SdlBackend::onTextureDestroyed(uint64_t id) {
+  impl_->prescaled.forget(id);
   auto it = impl_->textures.find(id);
   if (it == impl_->textures.end()) return;
   if (impl_->batchTexture == id) {

@@ -6,12 +6,16 @@
 // renderer every screen-aligned quad of a batch (plain, flipped or a quarter
 // turn, one colour) goes out as a nearest-pixel rectangle copy, which is both
 // exact and SDL's fastest software path; only freely rotated or skewed quads
-// stay geometry there. GPU copies of textures are made on first use (or
-// ahead, prepareTexture, a band of rows at a time) and released when the
-// texture dies. Our window coordinates are y-up; SDL's
-// are y-down, so y is flipped here.
+// stay geometry there. There, pictures are ARGB8888 (the layout SDL's
+// software blitters are written for), and copies that change a picture's size
+// come from pictures scaled ahead of time (prescaled_copies.h) when drawn at
+// SDL's own scale 1. GPU copies of textures are made on first use (or ahead,
+// prepareTexture, a band of rows at a time) and released when the texture
+// dies. Fully transparent quads are not issued. Our window coordinates are
+// y-up; SDL's are y-down, so y is flipped here.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/renderer.h"
@@ -37,6 +41,8 @@ class SdlBackend : public Renderer, private TextureObserver {
   bool isValid() const { return getSdlRenderer() != nullptr; }
   // Batches (runs of one texture and blend) sent out in the last finished frame.
   int getBatchCount() const;
+  // Pictures held scaled ahead of time for the software renderer.
+  size_t getPrescaledCount() const;
   // Forgets the renderer and its textures without a call to SDL (their
   // display is gone); nothing is drawn afterwards.
   void abandon();
