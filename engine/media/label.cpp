@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/asset_path.h"
 #include "engine/media/bmfont.h"
@@ -176,7 +177,12 @@ void Label::prepareTTF(std::string_view text, std::string_view fontPath, float s
       it != prepared.end() && it->second.font == fontFor(fontPath, points))
     return;
   Ref<Label> label = createWithTTF(text, fontPath, size, alignment);
-  if (label->texture_) prepared[key] = {label->font_, label->texture_};
+  if (!label->texture_) return;
+  prepared[key] = {label->font_, label->texture_};
+  // A window's GPU copy is made now too; a text is a few bands at most.
+  if (Renderer* renderer = Director::get().getRenderer())
+    while (!renderer->prepareTexture(*label->texture_)) {
+    }
 }
 
 Ref<Label> Label::createWithBMFont(std::string_view fontPath, std::string_view text,

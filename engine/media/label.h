@@ -38,8 +38,8 @@ class Label : public Node {
   // Renders `text` now and keeps the picture, so that a TrueType label made
   // later with the same text, font, size and alignment takes it instead of
   // rendering in the step it appears (big banners cost a few tenths of a
-  // millisecond). The kept pictures live for the run; call it for a bounded
-  // set of texts only.
+  // millisecond). A window's GPU copy of the picture is made too. The kept
+  // pictures live for the run; call it for a bounded set of texts only.
   static void prepareTTF(std::string_view text, std::string_view fontPath, float size,
                          TextHAlignment alignment = TextHAlignment::Center);
 

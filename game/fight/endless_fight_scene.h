@@ -5,6 +5,7 @@
 // moves and brains in actors/, contact resolution in combat/.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -218,6 +219,8 @@ class EndlessFightScene : public eng::Layer {
   // messages, heal sparkles, the score font), so none of it is read, decoded
   // or rendered in the step it appears. Cheap once done.
   static void prepareLevelMoments();
+  // The same preparation in pieces, each cheap enough for one queued-ahead step.
+  static std::vector<std::function<void()>> levelMomentPieces();
   void installListeners();
   void scheduleTimers();
   // No fighter of player 1's side is left: the game-over panel and an ad.

@@ -188,7 +188,9 @@ void EndlessFightScene::prepareAhead(int stage) {
   auto& cache = eng::TextureCache::get();
   cache.prefetch(kBackgrounds[static_cast<size_t>(stage >= 1 && stage <= 7 ? stage - 1 : 0)]);
   cache.prefetch(drumPicture(stage));
-  prepareLevelMoments();
+  auto& director = eng::Director::get();
+  for (auto& piece : levelMomentPieces()) director.queueAhead(std::move(piece));
+  EndlessGameHud::prepareAhead(stage);
 }
 
 void EndlessFightScene::backGround() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,22 +294,32 @@ int crossingCannonCount(int stage, int difficulty) {
   return kCrossingCannons[static_cast<size_t>(stage - 1)][static_cast<size_t>(difficulty - 1)];
 }
 
-void EndlessFightScene::prepareLevelMoments() {
-  for (int level = 2; level < kOpponentLevel; ++level) {
-    char text[32];
-    levelBannerText(level, text);
-    eng::Label::prepareTTF(text, kFont, kBannerSize);
-  }
-  eng::Label::prepareTTF(kStageClearedText, kFont, kBannerSize);
+std::vector<std::function<void()>> EndlessFightScene::levelMomentPieces() {
+  std::vector<std::function<void()>> pieces;
+  for (int level = 2; level < kOpponentLevel; ++level)
+    pieces.emplace_back([level] {
+      char text[32];
+      levelBannerText(level, text);
+      eng::Label::prepareTTF(text, kFont, kBannerSize);
+    });
+  pieces.emplace_back([] { eng::Label::prepareTTF(kStageClearedText, kFont, kBannerSize); });
   // The scores' numbers vary: the font is opened and its digits drawn once.
-  eng::Label::createWithTTF("Score - 0123456789", kFont, kScoreSize);
-  eng::ParticleSystem::preload(kHealSparkle);
-  eng::TextureCache::get().prefetch(kMoveAheadPicture);
-  eng::SoundEngine::get().prepareBackgroundMusic(kClearedMusic);
+  pieces.emplace_back([] { eng::Label::prepareTTF("Score - 0123456789", kFont, kScoreSize); });
+  pieces.emplace_back([] {
+    eng::ParticleSystem::preload(kHealSparkle);
+    eng::TextureCache::get().prefetch(kMoveAheadPicture);
+  });
+  pieces.emplace_back([] { eng::SoundEngine::get().prepareBackgroundMusic(kClearedMusic); });
+  pieces.emplace_back([] { progress::prepareWrites(); });  // the clear's two saves
+  return pieces;
+}
+
+void EndlessFightScene::prepareLevelMoments() {
+  for (const auto& piece : levelMomentPieces()) piece();
+  // The score labels made ahead belong to one fight.
   scoresMadeAhead().clear();
   static const int hook = eng::Director::get().addStepHook(makeScoresAhead);
   (void)hook;
-  progress::prepareWrites();  // the clear's two saves
 }
 
 // Tests the row of the current level only, so at most one level is crossed

@@ -22,6 +22,12 @@ namespace zorvane {
 namespace {
 
 constexpr const char* kFont = "fonts/Marker Felt.TTF";
+constexpr const char* kPausedText = "Game Paused";
+constexpr float kPausedSize = 55;
+constexpr const char* kFirstLevelText = "Level 1";
+constexpr float kFirstLevelSize = 120;
+constexpr std::array<const char*, 2> kStageThemes = {"sounds/fennmoortheme1.mp3",
+                                                     "sounds/fennmoortheme2.mp3"};
 
 }  // namespace
 
@@ -143,7 +149,8 @@ void EndlessGameHud::buildPlayerStatus() {
 
 void EndlessGameHud::buildPausedLabel() {
   const hud::Screen s = hud::screen();
-  auto label = eng::Label::createWithTTF("Game Paused", kFont, 55, eng::TextHAlignment::Center);
+  auto label =
+      eng::Label::createWithTTF(kPausedText, kFont, kPausedSize, eng::TextHAlignment::Center);
   label->setTag(hud::kPausedLabel);
   label->setVisible(false);
   label->setPosition(s.ox + 0.5f * s.W, s.oy + 0.75f * s.H);
@@ -151,17 +158,27 @@ void EndlessGameHud::buildPausedLabel() {
 }
 
 // The second theme plays three fights in ten.
+void EndlessGameHud::prepareAhead(int stage) {
+  auto& director = eng::Director::get();
+  director.queueAhead([] { eng::Label::prepareTTF(kFirstLevelText, kFont, kFirstLevelSize); });
+  director.queueAhead([] { eng::Label::prepareTTF(kPausedText, kFont, kPausedSize); });
+  preparePanelTitles(stage);
+  // The theme is drawn when the HUD is built, so both are read.
+  for (const char* theme : kStageThemes)
+    director.queueAhead([theme] { eng::SoundEngine::get().prepareBackgroundMusic(theme); });
+}
+
 void EndlessGameHud::playStageMusic() {
   const int pick = eng::random().intRange(0, 9);
   auto& sound = eng::SoundEngine::get();
   sound.setBackgroundMusicVolume(0.6f);
-  sound.playBackgroundMusic(pick > 6 ? "sounds/fennmoortheme2.mp3" : "sounds/fennmoortheme1.mp3",
-                            true);
+  sound.playBackgroundMusic(kStageThemes[pick > 6 ? 1 : 0], true);
 }
 
 void EndlessGameHud::showLevelBanner() {
   const hud::Screen s = hud::screen();
-  auto banner = eng::Label::createWithTTF("Level 1", kFont, 120, eng::TextHAlignment::Center);
+  auto banner = eng::Label::createWithTTF(kFirstLevelText, kFont, kFirstLevelSize,
+                                          eng::TextHAlignment::Center);
   banner->setColor(eng::kRed);
   banner->setPosition(s.ox + 0.5f * s.W, s.oy + 0.4f * s.H);
   banner->runAction(eng::Sequence::create({eng::DelayTime::create(3), eng::FadeOut::create(2)}));

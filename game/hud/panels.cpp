@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/label.h"
 #include "game/combat/tags.h"
@@ -30,6 +31,17 @@ constexpr std::array<FacePicture, 5> kFaces = {{
     {"darkjon", "images/darkjonleftface.jpg", false},
     {"krio", "images/krioleftface.jpg", false},
 }};
+
+constexpr const char* kGameOverTitle = "GAME OVER";
+constexpr float kGameOverTitleSize = 120;
+constexpr float kStageClearTitleSize = 55;
+
+void stageClearTitle(int stage, char (&text)[40]) {
+  if (stage == 7)
+    std::snprintf(text, sizeof text, "Final Stage Cleared");
+  else
+    std::snprintf(text, sizeof text, "Stage %d Cleared", stage);
+}
 
 eng::Ref<eng::Label> redTitle(const char* text, float size) {
   auto label = eng::Label::createWithTTF(text, kFont, size, eng::TextHAlignment::Center);
@@ -77,7 +89,7 @@ void EndlessGameHud::buildGameOverPanel() {
                                      &EndlessGameHud::onButtonGiveUpReleased, s.H / 1000);
   giveUp->setPosition(s.ox + 0.7f * s.W, s.oy + 0.3f * s.H);
   gameOverLayer->addChild(giveUp.get());
-  auto title = redTitle("GAME OVER", 120);
+  auto title = redTitle(kGameOverTitle, kGameOverTitleSize);
   title->setPosition(s.ox + 0.5f * s.W, s.oy + 0.5f * s.H);
   gameOverLayer->addChild(title.get(), 10);
   addChild(gameOverLayer.get(), 80);
@@ -91,11 +103,8 @@ void EndlessGameHud::buildStageClearPanel() {
   stageClearLayer->setVisible(false);
   const bool lastStage = stageNumberEndless == 7;
   char text[40];
-  if (lastStage)
-    std::snprintf(text, sizeof text, "Final Stage Cleared");
-  else
-    std::snprintf(text, sizeof text, "Stage %d Cleared", stageNumberEndless);
-  auto title = redTitle(text, 55);
+  stageClearTitle(stageNumberEndless, text);
+  auto title = redTitle(text, kStageClearTitleSize);
   title->setPosition(s.ox + 0.5f * s.W, s.oy + 0.88f * s.H);
   stageClearLayer->addChild(title.get(), 10);
 
@@ -113,6 +122,16 @@ void EndlessGameHud::buildStageClearPanel() {
 
   buildStageClearMenu(lastStage);
   addChild(stageClearLayer.get(), 100);
+}
+
+void EndlessGameHud::preparePanelTitles(int stage) {
+  auto& director = eng::Director::get();
+  director.queueAhead([] { eng::Label::prepareTTF(kGameOverTitle, kFont, kGameOverTitleSize); });
+  director.queueAhead([stage] {
+    char text[40];
+    stageClearTitle(stage, text);
+    eng::Label::prepareTTF(text, kFont, kStageClearTitleSize);
+  });
 }
 
 // Play again, back and (but after the last stage) next.
