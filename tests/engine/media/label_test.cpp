@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "engine/core/director.h"
 #include "engine/media/bmfont.h"
 #include "engine/media/label.h"
 #include "engine/media/software_renderer.h"
@@ -167,6 +170,37 @@ TEST_F(LabelTest, PreparedTextIsTakenOnlyByItsTwin) {
   twin->setString("Level 9");
   EXPECT_NE(twin->getTexture(), fresh->getTexture());
   EXPECT_GT(twin->getContentSize().width, 0);
+}
+
+// A renderer that draws nothing and makes a GPU copy in three pieces.
+struct BandedRenderer final : Renderer {
+  void beginFrame(Color4B) override {}
+  void endFrame() override {}
+  void drawQuad(const Texture*, const Vertex (&)[4], BlendMode) override {}
+  void fillRect(const Rect&, Color4B) override {}
+  bool prepareTexture(const Texture& texture) override {
+    prepared.push_back(&texture);
+    return prepared.size() % 3 == 0;
+  }
+  std::vector<const Texture*> prepared;
+};
+
+// In a window, a prepared text's GPU copy is made whole when it is prepared,
+// so that its first draw does not make it; a text already prepared is not sent
+// again.
+TEST_F(LabelTest, PreparedTextGetsItsWholeCopyFromTheRenderer) {
+  std::string bytes, error;
+  ASSERT_TRUE(readWholeFile(kFallbackFontPath, bytes, error)) << error;
+  writeFile("fonts/Copied.ttf", bytes);
+  BandedRenderer renderer;
+  Director::get().setRenderer(&renderer);
+  Label::prepareTTF("Game Paused", "fonts/Copied.ttf", 55);
+  Label::prepareTTF("Game Paused", "fonts/Copied.ttf", 55);
+  Director::get().setRenderer(nullptr);
+  Ref<Label> twin = Label::createWithTTF("Game Paused", "fonts/Copied.ttf", 55);
+  ASSERT_NE(twin->getTexture(), nullptr);
+  const std::vector<const Texture*> expected(3, twin->getTexture());
+  EXPECT_EQ(renderer.prepared, expected);
 }
 
 }  // namespace

@@ -319,5 +319,31 @@ TEST_F(FightAgainstTest, TheFightsPanelsComeThroughTheVersusScreen) {
   }
 }
 
+// While the versus screen shows, the fight's texts are rendered a piece a
+// step, so the fight's build takes them ready instead of rendering them.
+TEST_F(FightAgainstTest, TheFightsTextsArePreparedAPieceAStep) {
+  openOnePlayer(5);
+  auto& director = eng::Director::get();
+  const size_t queued = director.getAheadCount();
+  EXPECT_GE(queued, 10u);
+  runSeconds(1.0 / 60);
+  EXPECT_EQ(director.getAheadCount(), queued - 1);
+  runSeconds(1);
+  EXPECT_EQ(director.getAheadCount(), 0u);
+  const std::string font = "fonts/Marker Felt.TTF";
+  struct Case {
+    const char* text;
+    float size;
+  };
+  for (const Case& c : {Case{"Level 1", 120}, Case{"Level 2", 120}, Case{"Game Paused", 55},
+                        Case{"GAME OVER", 120}, Case{"Stage 5 Cleared", 55}}) {
+    auto first = eng::Label::createWithTTF(c.text, font, c.size);
+    auto second = eng::Label::createWithTTF(c.text, font, c.size);
+    ASSERT_NE(first->getTexture(), nullptr) << c.text;
+    EXPECT_EQ(first->getTexture(), second->getTexture()) << c.text << ": the prepared picture";
+  }
+  EXPECT_EQ(runningName(), "FightAgainst");
+}
+
 }  // namespace
 }  // namespace zorvane::testing
