@@ -47,8 +47,9 @@ class EndlessFightScene : public eng::Layer {
   // A new, initialised fight layer.
   static eng::Ref<EndlessFightScene> create();
   // Called by the screen before a fight on `stage`: starts decoding the
-  // stage's street and drum pictures and prepares the level moments, so that
-  // building the fight has less to do in its one step.
+  // stage's street and drum pictures and queues ahead, a piece a step, the
+  // level moments, the opponent's name and the HUD's texts, pictures and
+  // music, so that building the fight has less to do in its one step.
   static void prepareAhead(int stage);
   // Reads a tag written as decimal text in a node name.
   static int stoi(const char* text) { return parseTagText(text ? text : ""); }

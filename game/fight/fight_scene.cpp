@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
+#include "engine/media/label.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "engine/media/texture_cache.h"
@@ -190,6 +191,9 @@ void EndlessFightScene::prepareAhead(int stage) {
   cache.prefetch(drumPicture(stage));
   auto& director = eng::Director::get();
   for (auto& piece : levelMomentPieces()) director.queueAhead(std::move(piece));
+  director.queueAhead([stage] {
+    eng::Label::prepareTTF(stageOpponent(stage), kOpponentNameFont, kOpponentNameSize);
+  });
   EndlessGameHud::prepareAhead(stage);
 }
 

@@ -162,7 +162,7 @@ void EndlessGameHud::prepareAhead(int stage) {
   auto& director = eng::Director::get();
   director.queueAhead([] { eng::Label::prepareTTF(kFirstLevelText, kFont, kFirstLevelSize); });
   director.queueAhead([] { eng::Label::prepareTTF(kPausedText, kFont, kPausedSize); });
-  preparePanelTitles(stage);
+  preparePanels(stage);
   // The theme is drawn when the HUD is built, so both are read.
   for (const char* theme : kStageThemes)
     director.queueAhead([theme] { eng::SoundEngine::get().prepareBackgroundMusic(theme); });

@@ -49,8 +49,9 @@ class EndlessGameHud : public eng::Layer {
   // Scales the node so that its box becomes width x height (the fight layer's rule).
   static void resizeNode(eng::Node* node, float width, float height);
   // Queues ahead, a piece a step, what building the HUD for `stage` would
-  // otherwise render or read in its own step: its fixed texts (pause, first
-  // level, the two panels' titles) and both stage themes.
+  // otherwise render, decode or read in its own step: its fixed texts (pause,
+  // first level, the two panels' titles), the panels' pictures and both stage
+  // themes.
   static void prepareAhead(int stage);
 
   // --- members, in the order the fight relies on -------------------------------------
@@ -141,7 +142,7 @@ class EndlessGameHud : public eng::Layer {
   void showLevelBanner();
   void buildGameOverPanel();
   void buildStageClearPanel();
-  static void preparePanelTitles(int stage);
+  static void preparePanels(int stage);
   void buildStageClearMenu(bool lastStage);
   void buildGoArrow();
   void buildCommandPanel();

@@ -9,6 +9,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/label.h"
+#include "engine/media/texture_cache.h"
 #include "game/combat/tags.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
@@ -35,6 +36,21 @@ constexpr std::array<FacePicture, 5> kFaces = {{
 constexpr const char* kGameOverTitle = "GAME OVER";
 constexpr float kGameOverTitleSize = 120;
 constexpr float kStageClearTitleSize = 55;
+// Every picture the two panels show.
+constexpr std::array<const char*, 12> kPanelPictures = {
+    "images/IT-2.png",
+    "images/buttons/block_transparent2.png",
+    "images/buttons/FightBackButton1.png",
+    "images/buttons/FightBackButton2.png",
+    "images/buttons/GiveUpButton1.png",
+    "images/buttons/GiveUpButton2.png",
+    "images/buttons/playagain1.png",
+    "images/buttons/playagain2.png",
+    "images/buttons/backButton1.png",
+    "images/buttons/backButton2.png",
+    "images/buttons/nextButton1.png",
+    "images/buttons/nextButton2.png",
+};
 
 void stageClearTitle(int stage, char (&text)[40]) {
   if (stage == 7)
@@ -124,8 +140,11 @@ void EndlessGameHud::buildStageClearPanel() {
   addChild(stageClearLayer.get(), 100);
 }
 
-void EndlessGameHud::preparePanelTitles(int stage) {
+void EndlessGameHud::preparePanels(int stage) {
   auto& director = eng::Director::get();
+  director.queueAhead([] {
+    for (const char* picture : kPanelPictures) eng::TextureCache::get().prefetch(picture);
+  });
   director.queueAhead([] { eng::Label::prepareTTF(kGameOverTitle, kFont, kGameOverTitleSize); });
   director.queueAhead([stage] {
     char text[40];
