@@ -208,6 +208,8 @@ class MixerBackend final : public SoundEngine::Backend {
     stopWorker();
     Mix_HaltChannel(-1);
     stopMusic();
+    for (auto& [path, piece] : preparedMusic_)
+      if (piece.music) Mix_FreeMusic(piece.music);
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
     for (auto& [path, decode] : pending_)
       if (decode->chunk) Mix_FreeChunk(decode->chunk);
@@ -238,36 +240,37 @@ class MixerBackend final : public SoundEngine::Backend {
 
   void playMusic(const std::string& path, bool loop, float volume) override {
     stopMusic();
-    SoundFormat format;
+    PreparedMusic piece;
     if (auto ahead = preparedMusic_.find(path); ahead != preparedMusic_.end()) {
-      musicBytes_ = std::move(ahead->second.bytes);
-      format = ahead->second.format;
+      piece = std::move(ahead->second);
       preparedMusic_.erase(ahead);
-    } else if (!read(path, musicBytes_, format)) {
+    } else if (!readAndOpen(path, piece)) {
       return;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
-    const Mix_MusicType type = format == SoundFormat::Wav   ? MUS_WAV
-                               : format == SoundFormat::Ogg ? MUS_OGG
-                                                            : MUS_MP3;
-    music_ = Mix_LoadMUSType_RW(rw, type, 1);
-    if (!music_) {
-      fail(path, std::string(formatName(format)) + " data does not decode: " + Mix_GetError());
+    if (!piece.music) {
+      fail(path, std::string(formatName(piece.format)) + " data does not decode: " + piece.error);
       return;
     }
+    music_ = piece.music;
+    musicBytes_ = std::move(piece.bytes);
     Mix_VolumeMusic(mixVolume(volume * gPlayerMusic));
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) warnLog("sound: %s", Mix_GetError());
   }
+  // The piece is read and opened now (opening scans the whole file); one that
+  // does not decode is reported when it is played.
   void prepareMusic(const std::string& path) override {
     PreparedMusic ahead;
-    if (read(path, ahead.bytes, ahead.format)) preparedMusic_[path] = std::move(ahead);
+    if (!readAndOpen(path, ahead)) return;
+    auto [slot, added] = preparedMusic_.try_emplace(path);
+    if (!added && slot->second.music) Mix_FreeMusic(slot->second.music);
+    slot->second = std::move(ahead);
   }
   void stopMusic() override {
     if (!music_) return;
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
     music_ = nullptr;
-    musicBytes_.clear();
+    musicBytes_.reset();
   }
   void pauseMusic(bool pause) override {
     if (!music_) return;
@@ -416,12 +419,28 @@ class MixerBackend final : public SoundEngine::Backend {
   std::thread worker_;
   bool stop_ = false;
   Mix_Music* music_ = nullptr;
-  std::string musicBytes_;
-  // Pieces read ahead for their next play, which takes them.
+  std::unique_ptr<std::string> musicBytes_;  // what music_ reads from
+  // A piece read and opened: `music` (null when the data does not decode,
+  // with SDL_mixer's reason in `error`) reads from `bytes` while it lives.
   struct PreparedMusic {
-    std::string bytes;
+    std::unique_ptr<std::string> bytes;
     SoundFormat format = SoundFormat::Unknown;
+    Mix_Music* music = nullptr;
+    std::string error;
   };
+  // Reads a piece and opens it; false (with a warning) when it cannot be read.
+  bool readAndOpen(const std::string& path, PreparedMusic& piece) {
+    piece.bytes = std::make_unique<std::string>();
+    if (!read(path, *piece.bytes, piece.format)) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(piece.bytes->data(), static_cast<int>(piece.bytes->size()));
+    const Mix_MusicType type = piece.format == SoundFormat::Wav   ? MUS_WAV
+                               : piece.format == SoundFormat::Ogg ? MUS_OGG
+                                                                  : MUS_MP3;
+    piece.music = Mix_LoadMUSType_RW(rw, type, 1);
+    if (!piece.music) piece.error = Mix_GetError();
+    return true;
+  }
+  // Pieces read and opened ahead for their next play, which takes them.
   std::unordered_map<std::string, PreparedMusic> preparedMusic_;
   unsigned owner_[kChannels] = {};  // effect id last started on each channel
 };

@@ -225,5 +225,22 @@ TEST_F(DeviceSoundTest, MusicReadAheadPlaysOnceFromMemoryAndIsNoCall) {
   EXPECT_EQ(warningsMentioning("sounds/theme.mp3"), 1);
 }
 
+// A piece is opened when it is prepared; preparing it again replaces the
+// opened copy, and one never played is let go with the device (the leak and
+// address checks of the sanitizer build watch both).
+TEST_F(DeviceSoundTest, MusicOpenedAheadIsReplacedOrLetGoUnplayed) {
+  writeFile("sounds/theme.mp3", wavBytes(4000));
+  writeFile("sounds/other.mp3", wavBytes(2000));
+  sound().prepareBackgroundMusic("sounds/theme.mp3");
+  sound().prepareBackgroundMusic("sounds/theme.mp3");
+  sound().prepareBackgroundMusic("sounds/other.mp3");
+  for (const char* path : {"sounds/theme.mp3", "sounds/other.mp3"})
+    std::filesystem::remove(std::filesystem::path(root) / path);
+  sound().playBackgroundMusic("sounds/theme.mp3");
+  EXPECT_TRUE(sound().isBackgroundMusicPlaying());
+  EXPECT_TRUE(warnings.empty());
+  sound().stopBackgroundMusic();
+}
+
 }  // namespace
 }  // namespace eng::test
