@@ -42,6 +42,8 @@ if [ ! -f "$prefix/.complete" ]; then
     { tail -20 "$work/configure.log"; exit 1; }
   cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 || { tail -20 "$work/build.log"; exit 1; }
   cmake --install "$work/build" >>"$work/build.log" 2>&1 || { tail -20 "$work/build.log"; exit 1; }
+  # Its licence travels with every program that links it.
+  install -D -m 644 "$tree/LICENSE.txt" "$part/share/doc/chipmunk/LICENSE.txt"
   touch "$part/.complete"
   rm -rf "$prefix"
   mv -T "$part" "$prefix" 2>/dev/null || rm -rf "$part"

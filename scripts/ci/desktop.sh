@@ -26,7 +26,7 @@ game="$work/dest/usr/bin/zorvane"
 for f in usr/bin/zorvane usr/share/zorvane/assets/fonts/FONT-LICENSE.txt \
   usr/share/applications/zorvane.desktop usr/share/icons/hicolor/256x256/apps/zorvane.png \
   usr/share/metainfo/com.vantori.zorvane.metainfo.xml usr/share/doc/zorvane/README.md \
-  usr/share/doc/zorvane/LICENSE; do
+  usr/share/doc/zorvane/LICENSE usr/share/doc/zorvane/chipmunk-LICENSE.txt; do
   [ -e "$work/dest/$f" ] || fail "the install lacks $f"
 done
 "$game" --version | grep -q '^zorvane ' || fail "--version"
