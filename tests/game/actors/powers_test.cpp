@@ -6,7 +6,6 @@
 // with its own particle count, so a test can tell which file an emitter came from.
 #include <chipmunk/chipmunk.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,7 @@
 #include "engine/media/texture_cache.h"
 #include "game/hud/endless_game_hud.h"
 #include "moves_fixture.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane::testing {
 namespace {
@@ -83,9 +83,7 @@ class Powers : public MovesFixture {
   }
 
   static void writeParticleFiles() {
-    // One folder per test process: the suites run in parallel.
-    const std::string root =
-        ::testing::TempDir() + "zorvane-power-particles-" + std::to_string(getpid());
+    const std::string root = zorvane::testing::scratchFolder() + "power-particles";
     for (size_t i = 0; i < kFiles.size(); ++i) {
       const std::filesystem::path path = root + "/" + kFiles[i];
       std::filesystem::create_directories(path.parent_path());

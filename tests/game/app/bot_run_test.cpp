@@ -2,7 +2,6 @@
 // whole stage 1 on Easy cleared end to end on a fixed seed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +11,13 @@
 #include <string>
 
 #include "tests/game/app/text_files.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
 
 std::string tempPath(const std::string& name) {
-  return ::testing::TempDir() + "bot-" + std::to_string(getpid()) + "-" + name;
+  return zorvane::testing::scratchFolder() + "bot-" + name;
 }
 
 using zorvane::testing::readAll;

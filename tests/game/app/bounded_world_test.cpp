@@ -4,7 +4,6 @@
 // (a layer kept alive, timers never stopped, bodies never freed) would make
 // them grow with every fight until a bound is crossed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "game/app/monkey.h"
 #include "game/app/run_options.h"
 #include "game/app/runner.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -24,7 +24,7 @@ constexpr WorldCounts kBounds{
     .nodes = 1000, .actions = 1500, .timers = 250, .bodies = 300, .particles = 20000};
 
 TEST(BoundedWorld, ThirtyMinutesOfMonkeyPlayStayUnderFixedBounds) {
-  const std::string data = ::testing::TempDir() + "bounded-" + std::to_string(getpid());
+  const std::string data = zorvane::testing::scratchFolder() + "bounded";
   std::filesystem::remove_all(data);
   RunOptions options;
   options.headless = true;

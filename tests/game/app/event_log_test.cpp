@@ -13,6 +13,7 @@
 #include "game/app/event_log.h"
 #include "game/menus/progress_files.h"
 #include "game/platform/bridge.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -25,8 +26,8 @@ std::vector<nlohmann::json> linesOf(const std::string& path) {
 }
 
 TEST(EventLog, EveryObservedKindBecomesOneLine) {
-  const std::string path = ::testing::TempDir() + "event-log.jsonl";
-  const std::string progressFile = ::testing::TempDir() + "event-log-progress.txt";
+  const std::string path = zorvane::testing::scratchFolder() + "event-log.jsonl";
+  const std::string progressFile = zorvane::testing::scratchFolder() + "event-log-progress.txt";
   eng::setDebugQuiet(true);
   eng::SoundEngine::get().startHeadless();
   EventLog log;

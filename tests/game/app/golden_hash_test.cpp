@@ -4,7 +4,6 @@
 // to the release build), in another build of the same sources too.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "tests/game/app/text_files.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -28,7 +28,7 @@ std::string firstLine(const std::string& text) {
 
 // The hash `exe` prints after the golden fight, or what went wrong.
 std::string goldenFightHash(const std::string& exe) {
-  const std::string dir = ::testing::TempDir() + "golden-" + std::to_string(getpid());
+  const std::string dir = zorvane::testing::scratchFolder() + "golden";
   const std::string out = dir + "-out.txt", err = dir + "-err.txt";
   const std::string command =
       "mkdir -p '" + dir + "' && '" + exe + "' --headless --quiet --assets '" + kAssets +

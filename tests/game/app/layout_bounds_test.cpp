@@ -27,6 +27,7 @@
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -278,7 +279,7 @@ class LayoutBounds : public ::testing::Test {
     eng::setAssetRoot(ZORVANE_TEST_ASSET_DIR);
     eng::setDebugQuiet(true);
     bounds = readVisibleBounds();
-    dataDir = (fs::path(::testing::TempDir()) / "zorvane-layout-bounds").string();
+    dataDir = zorvane::testing::scratchFolder() + "layout-bounds";
   }
   void TearDown() override {
     endGalleryShot();

@@ -3,7 +3,6 @@
 // one seed always gives the same session.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "tests/game/app/text_files.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -30,8 +30,7 @@ using zorvane::testing::readAll;
 
 // A session of `seconds` from the studio splash, in a fresh data folder.
 Session runMonkey(int seed, int seconds) {
-  const std::string base =
-      ::testing::TempDir() + "monkey-" + std::to_string(getpid()) + "-" + std::to_string(seed);
+  const std::string base = zorvane::testing::scratchFolder() + "monkey-" + std::to_string(seed);
   const std::string command =
       "rm -rf '" + base + "' && mkdir -p '" + base + "' && '" + ZORVANE_EXE +
       "' --headless --quiet --monkey " + std::to_string(seed) + " --seconds " +

@@ -3,7 +3,6 @@
 // and a replay that does not hold the fight it recorded is reported as such.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/game/app/text_files.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string tempPath(const std::string& name) {
-  return ::testing::TempDir() + "replay-" + std::to_string(getpid()) + "-" + name;
+  return zorvane::testing::scratchFolder() + "replay-" + name;
 }
 
 using zorvane::testing::readAll;

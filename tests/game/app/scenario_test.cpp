@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/game/app/text_files.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -23,7 +24,7 @@ using nlohmann::json;
 
 std::string tempPath(const std::string& name) {
   // One name per test process: the suites run in parallel.
-  return ::testing::TempDir() + "scenario-" + std::to_string(getpid()) + "-" + name;
+  return zorvane::testing::scratchFolder() + "scenario-" + name;
 }
 
 using zorvane::testing::readAll;

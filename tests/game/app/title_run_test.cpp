@@ -3,7 +3,6 @@
 // run at once with a normal status, the dump and event log still written.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "tests/game/app/text_files.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -23,7 +23,7 @@ using nlohmann::json;
 
 std::string tempPath(const std::string& name) {
   // One name per test process: the suites run in parallel.
-  return ::testing::TempDir() + "title-run-" + std::to_string(getpid()) + "-" + name;
+  return zorvane::testing::scratchFolder() + "title-run-" + name;
 }
 
 using zorvane::testing::readAll;

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>  // getpid
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
@@ -29,6 +28,7 @@
 #include "game/menus/progress_files.h"
 #include "game/platform/bridge.h"
 #include "tests/game/headless_world.h"
+#include "tests/scratch_folder.h"
 
 namespace zorvane::testing {
 
@@ -48,8 +48,8 @@ class TitleScreensFixture : public ::testing::Test {
       bridgeCalls.push_back({std::string(fn), std::string(arg)});
     });
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = ::testing::TempDir() + "zorvane-title-" + std::to_string(getpid()) + "-" +
-              info->test_suite_name() + "-" + info->name() + "/";
+    dataDir = zorvane::testing::scratchFolder() + "title-" + info->test_suite_name() + "-" +
+              info->name() + "/";
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     eng::setWritablePath(dataDir);
