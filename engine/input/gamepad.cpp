@@ -14,10 +14,10 @@ struct ButtonKeys {
 };
 
 constexpr ButtonKeys kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, letterKey('A'), KeyCode::DownArrow},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, letterKey('D'), KeyCode::UpArrow},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, letterKey('W'), KeyCode::LeftArrow},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, letterKey('S'), KeyCode::RightArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, letterKey('A'), KeyCode::LeftArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, letterKey('D'), KeyCode::RightArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, letterKey('W'), KeyCode::UpArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, letterKey('S'), KeyCode::DownArrow},
     {SDL_CONTROLLER_BUTTON_A, letterKey('V'), letterKey('P')},
     {SDL_CONTROLLER_BUTTON_B, letterKey('B'), letterKey('L')},
     {SDL_CONTROLLER_BUTTON_X, KeyCode::Space, letterKey('K')},

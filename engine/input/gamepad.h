@@ -7,9 +7,9 @@
 // The first pad plays player 1, the second player 2:
 //
 //   pad         player 1          player 2
-//   d-pad       A D W S           the arrows, as player 2's turned pad reads
-//               (left right       them: up = Left, down = Right,
-//               up down)          right = Up, left = Down
+//   d-pad       A D W S           the arrow of the same direction (the
+//               (left right       fight turns the arrows to player 2's
+//               up down)          turned pad, so each walks its own way)
 //   A (south)   V punch           P punch
 //   B (east)    B kick            L kick
 //   X (west)    Space power       K power

@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+
 #include "engine/input/gamepad.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/input/key_codes.h"
@@ -10,6 +14,7 @@
 #include "fight_fixture.h"
 #include "game/combat/tags.h"
 #include "game/hud/endless_game_hud.h"
+#include "tests/engine/input/virtual_pad.h"
 
 namespace zorvane::testing {
 namespace {
@@ -88,35 +93,97 @@ TEST_F(FightInput, AAndDStartAStepAtOnce) {
   EXPECT_GT(p1->getPositionX(), x0);
 }
 
-// A pad as a player holds it: a virtual controller's d-pad, through SDL's
-// events and the input dispatcher, walks player 1.
-TEST_F(FightInput, APadWalksPlayerOne) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  startOne();
-  const int device = SDL_JoystickAttachVirtual(
-      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
-  ASSERT_GE(device, 0) << SDL_GetError();
-  auto pump = [] {
+// Pads as players hold them: two virtual controllers, through SDL's events
+// and the input dispatcher. Each pad's d-pad and left stick walk its own
+// fighter the way they are pushed, as seen on the screen (x grows to the
+// right, y up the street).
+class PadsInFight : public FightInput {
+ protected:
+  void SetUp() override {
+    FightInput::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    for (auto& pad : pads) pad = std::make_unique<eng::test::VirtualPad>();
+  }
+  void TearDown() override {
+    eng::InputDispatcher::get().gamepads().closeAll();
+    for (auto& pad : pads) pad.reset();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    FightInput::TearDown();
+  }
+  static void pump() {
     SDL_GameControllerUpdate();
     SDL_Event e;
     while (SDL_PollEvent(&e)) eng::InputDispatcher::get().queueSdlEvent(e);
     eng::Director::get().step();
-  };
-  pump();  // the pad arrives
-  SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
-  ASSERT_NE(pad, nullptr);
-  const float x0 = p1->getPositionX();
-  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
-  pump();
-  EXPECT_TRUE(rightEndless);
-  runSeconds(0.5);
-  EXPECT_GT(p1->getPositionX(), x0);
-  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
-  pump();
-  EXPECT_FALSE(rightEndless);
-  eng::InputDispatcher::get().gamepads().closeAll();
-  SDL_JoystickDetachVirtual(device);
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  std::unique_ptr<eng::test::VirtualPad> pads[2];  // played by players 1 and 2, as they arrive
+};
+
+enum class Push { Left, Right, Up, Down };
+
+struct PadPush {
+  Push way;
+  SDL_GameControllerButton button;
+  SDL_GameControllerAxis axis;
+  Sint16 value;
+};
+
+constexpr PadPush kPushes[] = {
+    {Push::Left, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -32768},
+    {Push::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 32767},
+    {Push::Up, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_AXIS_LEFTY, -32768},
+    {Push::Down, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 32767},
+};
+
+const char* nameOf(Push p) {
+  constexpr const char* names[] = {"left", "right", "up", "down"};
+  return names[static_cast<int>(p)];
+}
+
+// Which way a fighter went on screen between two positions.
+Push wayMoved(eng::Vec2 from, eng::Vec2 to) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  if (std::fabs(dx) >= std::fabs(dy)) return dx < 0 ? Push::Left : Push::Right;
+  return dy > 0 ? Push::Up : Push::Down;
+}
+
+// Each push in a fight of its own, the two fighters apart in the middle of
+// the street, so that no limit, tether or enemy stops the walk.
+TEST_F(PadsInFight, EachPadMovesItsFighterTheWayItIsPushed) {
+  ASSERT_TRUE(pads[0]->ok() && pads[1]->ok()) << SDL_GetError();
+  for (int player = 0; player < 2; ++player) {
+    for (bool stick : {false, true}) {
+      for (const PadPush& push : kPushes) {
+        startTwo();
+        pump();  // the pads arrive (the first time)
+        ASSERT_EQ(eng::InputDispatcher::get().gamepads().count(), 2u);
+        runSeconds(2.05);  // the second player joins
+        eng::Node* fighters[2] = {p1, layer->getChildByTag(player2Tag)};
+        ASSERT_NE(fighters[1], nullptr);
+        p1->setPosition(kW * 0.4f, kH * 0.35f);
+        fighters[1]->setPosition(kW * 0.6f, kH * 0.35f);
+        eng::Node* f = fighters[player];
+        const eng::Vec2 before = f->getPosition();
+        if (stick)
+          pads[player]->set(push.axis, push.value);
+        else
+          pads[player]->set(push.button, true);
+        pump();
+        runSeconds(0.5);
+        if (stick)
+          pads[player]->set(push.axis, 0);
+        else
+          pads[player]->set(push.button, false);
+        pump();
+        runSeconds(0.3);
+        const eng::Vec2 after = f->getPosition();
+        const std::string what = "pad " + std::to_string(player + 1) +
+                                 (stick ? " stick " : " d-pad ") + nameOf(push.way);
+        EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 10.0f) << what;
+        EXPECT_STREQ(nameOf(wayMoved(before, after)), nameOf(push.way)) << what;
+      }
+    }
+  }
 }
 
 TEST_F(FightInput, ActionKeysPressTheirButtonAndCallTheDisplay) {
