@@ -282,6 +282,11 @@ void AppShell::enterForeground() {
   if (app_) app_->onEnterForeground(*this);
 }
 
+void AppShell::loseFocus() {
+  InputDispatcher::get().releaseAllKeys();
+  if (app_) app_->onFocusLost(*this);
+}
+
 void AppShell::handleSdlEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -298,6 +303,7 @@ void AppShell::handleSdlEvent(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+          loseFocus();
           enterBackground();
           return;
         case SDL_WINDOWEVENT_RESTORED:
@@ -305,7 +311,7 @@ void AppShell::handleSdlEvent(const SDL_Event& e) {
           enterForeground();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          InputDispatcher::get().releaseAllKeys();
+          loseFocus();
           return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           noteWindowSize(e.window.data1, e.window.data2);

@@ -55,6 +55,9 @@ class Application {
   virtual void onLaunched(AppShell& shell) = 0;
   virtual void onEnterBackground(AppShell& shell) { (void)shell; }
   virtual void onEnterForeground(AppShell& shell) { (void)shell; }
+  // The window lost the keyboard focus (another window came over it, or it
+  // was minimised or hidden); the keys it held are already released.
+  virtual void onFocusLost(AppShell& shell) { (void)shell; }
 };
 
 struct ShellOptions {
@@ -134,6 +137,8 @@ class AppShell {
 
   // One SDL event: quit, window state, or input for the dispatcher.
   void handleSdlEvent(const SDL_Event& event);
+  // The window lost the focus: held keys are released and the app told.
+  void loseFocus();
 
  private:
   bool startSdl();

@@ -7,6 +7,7 @@
 #include "game/app/logo_video.h"
 #include "game/app/replay_player.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/hud/endless_game_hud.h"
 #include "game/menus/menu_scene.h"
 #include "game/platform/desktop_services.h"
 
@@ -76,6 +77,10 @@ void AppDelegate::onEnterBackground(eng::AppShell&) {
 
 void AppDelegate::onEnterForeground(eng::AppShell&) {
   eng::Director::get().startAnimation();
+}
+
+void AppDelegate::onFocusLost(eng::AppShell&) {
+  if (_hudEndless) _hudEndless->pauseOnFocusLoss();
 }
 
 }  // namespace zorvane

@@ -19,6 +19,8 @@ class AppDelegate : public eng::Application {
   void onLaunched(eng::AppShell& shell) override;
   void onEnterBackground(eng::AppShell& shell) override;
   void onEnterForeground(eng::AppShell& shell) override;
+  // A running fight pauses; nothing resumes it when the focus comes back.
+  void onFocusLost(eng::AppShell& shell) override;
 
  private:
   const RunOptions& options_;

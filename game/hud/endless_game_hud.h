@@ -105,6 +105,10 @@ class EndlessGameHud : public eng::Layer {
 
   // --- pause and the ways out of a fight (pause.cpp) ------------------------------------
   void pauseCall(eng::Node* sender);
+  // Pauses a fight that is running (not paused, over or waiting on the
+  // save-me offer) as the R key would, through the input queue, so that a
+  // recording of the fight holds the pause too.
+  void pauseOnFocusLoss();
   void backCall(eng::Node* sender);
   void playAgainCall(eng::Node* sender);
   void nextCall(eng::Node* sender);

@@ -8,6 +8,7 @@
 #include "engine/audio/sound_engine.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
+#include "engine/input/input_dispatcher.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
 #include "game/app/scene_chain.h"
@@ -78,6 +79,14 @@ void EndlessGameHud::pauseCall(eng::Node*) {
     hideAd("abc");
     resumeFight();
   }
+}
+
+void EndlessGameHud::pauseOnFocusLoss() {
+  if (!isRunning() || eng::Director::get().isLeavingScene()) return;
+  if (gamePauseEndless || gameOverCheckEndless || saveLayer) return;
+  auto& input = eng::InputDispatcher::get();
+  input.queueKey(eng::letterKey('R'), true);
+  input.queueKey(eng::letterKey('R'), false);
 }
 
 // --- save-me offer ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The launch handler: window title, frame rate, first scene, title music;
 // background and foreground stop and restart the frame loop only.
+#include <SDL2/SDL_events.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/sound_engine.h"
@@ -9,6 +10,8 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "game/app/app_delegate.h"
+#include "game/app/game_state.h"
+#include "game/hud/endless_game_hud.h"
 
 namespace zorvane {
 namespace {
@@ -95,6 +98,68 @@ TEST(AppDelegate, TitleMusicPlaysAtTheLaunchVolumeThroughTheSplashes) {
     EXPECT_NE(c->kind, eng::SoundCall::Kind::MusicVolume) << "no volume change after the start";
   eng::Director::get().reset();
   eng::InputDispatcher::get().reset();
+}
+
+// The window losing the focus pauses a running fight through its own pause
+// (the pause panel shows); nothing resumes it when the focus comes back, a
+// fight already paused stays paused, and the menus go on as they were.
+TEST(AppDelegate, LosingTheFocusPausesARunningFightOnly) {
+  eng::setDebugQuiet(true);
+  eng::setAssetRoot(::testing::TempDir() + "zorvane-no-assets");
+  enum class Before { Nothing, Paused, GameOver };
+  struct Case {
+    const char* name;
+    bool fight;
+    Before before;
+    bool pausedAfter;
+  };
+  const Case cases[] = {
+      {"running fight", true, Before::Nothing, true},
+      {"fight paused by the player", true, Before::Paused, true},
+      {"fight over", true, Before::GameOver, false},
+      {"studio splash", false, Before::Nothing, false},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.fight = c.fight;
+    eng::ShellOptions shellOptions;
+    shellOptions.headless = true;
+    shellOptions.seconds = 1;
+    eng::AppShell* running = nullptr;
+    int steps = 0;
+    auto windowEvent = [&](SDL_WindowEventID id) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = static_cast<Uint8>(id);
+      running->handleSdlEvent(e);
+    };
+    shellOptions.beforeStep = [&] {
+      ++steps;
+      if (steps == 10 && c.before == Before::Paused) _hudEndless->pauseCall(nullptr);
+      if (steps == 10 && c.before == Before::GameOver) gameOverCheckEndless = true;
+      if (steps == 20) windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      if (steps == 40) windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    };
+    eng::AppShell shell(shellOptions);
+    running = &shell;
+    AppDelegate app(options);
+    ASSERT_EQ(shell.run(app), 0) << c.name;
+    auto& director = eng::Director::get();
+    EXPECT_EQ(director.isPaused(), c.pausedAfter) << c.name;
+    EXPECT_EQ(gamePauseEndless, c.pausedAfter) << c.name;
+    if (c.fight) {
+      ASSERT_NE(_hudEndless, nullptr) << c.name;
+      const eng::Node* label = _hudEndless->getChildByTag(hud::kPausedLabel);
+      ASSERT_NE(label, nullptr) << c.name;
+      EXPECT_EQ(label->isVisible(), c.pausedAfter) << c.name;
+    } else {
+      EXPECT_EQ(director.getRunningScene()->getName(), "Logovideo") << c.name;
+    }
+    gamePauseEndless = false;
+    gameOverCheckEndless = false;
+    director.reset();
+    eng::InputDispatcher::get().reset();
+  }
 }
 
 }  // namespace
