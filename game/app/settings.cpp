@@ -9,16 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_writes.h"
 
 namespace zorvane {
 namespace {
 
 using eng::KeyCode;
 using eng::letterKey;
+
+// Longest start of the file that is read: far beyond any settings file.
+constexpr size_t kMaxSettingsBytes = 64u << 10;
 
 std::string trim(std::string s) {
   const char* blank = " \t\r";
@@ -185,11 +188,22 @@ Settings loadSettings(const std::string& path, bool quiet) {
     eng::warnLog("settings: %s is not a file; using the defaults", path.c_str());
     return settings;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  bool cut = false;
+  if (const int error = eng::readFileStart(path, kMaxSettingsBytes, text, cut); error != 0) {
+    if (!quiet)
+      eng::warnLog("settings: cannot read %s (%s); using the defaults", path.c_str(),
+                   eng::writeErrorText(error).c_str());
+    return settings;
+  }
+  if (cut) {
+    if (!quiet)
+      eng::warnLog("settings: %s is larger than 64 KiB; only its start is read", path.c_str());
+    // The last line may be cut in the middle: it is left out.
+    text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  }
   std::vector<std::string> problems;
-  parseSettings(text.str().substr(0, 1 << 16), settings, problems);
+  parseSettings(text, settings, problems);
   if (!quiet)
     for (const std::string& p : problems) eng::warnLog("settings: %s: %s", path.c_str(), p.c_str());
   return settings;
@@ -198,13 +212,9 @@ Settings loadSettings(const std::string& path, bool quiet) {
 bool saveSettings(const std::string& path, const Settings& settings) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const std::string scratch = path + ".new";
-  std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-  out << formatSettings(settings);
-  out.close();
-  if (!out || std::rename(scratch.c_str(), path.c_str()) != 0) {
-    std::remove(scratch.c_str());
-    eng::warnLog("settings: cannot write %s; settings are not kept", path.c_str());
+  if (const int error = eng::writeFileDurably(path, formatSettings(settings)); error != 0) {
+    eng::warnLog("settings: cannot write %s (%s); settings are not kept", path.c_str(),
+                 eng::writeErrorText(error).c_str());
     return false;
   }
   return true;

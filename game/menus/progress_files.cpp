@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_writes.h"
 #include "engine/platform/writable_path.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/menus/progress_writer.h"
@@ -101,9 +102,7 @@ bool inMissingWritableFolder(std::string_view path) {
 }
 
 std::string unwrittenWhy(int error) {
-  return std::string("cannot be written (") +
-         (error == EINVAL ? "not a regular file" : std::strerror(error)) +
-         "); progress is not kept";
+  return "cannot be written (" + eng::writeErrorText(error) + "); progress is not kept";
 }
 
 // The writes the background thread could not make, each warned about once.
@@ -135,7 +134,7 @@ int readValue(const std::string& path, bool& found) {
     found = true;
     return valueOf(path, std::string_view(*queued).substr(0, kMaxReadLength));
   }
-  const int fd = openRegularFile(path, O_RDONLY);
+  const int fd = eng::openRegularFile(path, O_RDONLY);
   found = fd >= 0;
   if (fd >= 0) {
     char buffer[kMaxReadLength];

@@ -1,6 +1,7 @@
 // progress_writer.cpp: durable whole-file writes of the progress files, and
 // the one background thread that makes the queued ones in order.
-// Depends on the POSIX file calls and the engine's host (threads or not).
+// Depends on the POSIX file calls, the engine's file writes and its host
+// (threads or not).
 #include "game/menus/progress_writer.h"
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/platform/file_writes.h"
 #include "engine/platform/host.h"
 
 namespace zorvane::progress {
@@ -28,42 +30,7 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string scratchOf(const std::string& path) {
-  return path + ".new";
-}
-
-// Writes `text` to `path`, flushes it to the disk and closes it; false when
-// any step fails (errno says why).
-bool writeWhole(const std::string& path, std::string_view text) {
-  const int fd = openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const int writeError = errno;
-  // On the disk before it replaces the old file: a rename that reaches the
-  // disk ahead of the data would leave an empty file after a power cut.
-  const bool synced = done == text.size() && ::fsync(fd) == 0;
-  const int syncError = errno;
-  const bool closed = ::close(fd) == 0;
-  if (done != text.size())
-    errno = writeError;
-  else if (!synced)
-    errno = syncError;
-  return synced && closed;
-}
-
-// Flushes the folder holding `path`, so the rename that replaced the file is
-// on the disk too. Best effort: a folder that cannot be opened or flushed
-// still holds the new file.
-void syncFolderOf(const std::string& path) {
-  const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  return eng::scratchPathOf(path);
 }
 
 struct Job {
@@ -131,27 +98,8 @@ Writer* existingWriter() {
 
 }  // namespace
 
-int openRegularFile(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
-
 int writeDurably(const std::string& path, std::string_view text) {
-  const std::string scratch = scratchOf(path);
-  if (writeWhole(scratch, text) && std::rename(scratch.c_str(), path.c_str()) == 0) {
-    syncFolderOf(path);
-    return 0;
-  }
-  const int error = errno;
-  std::remove(scratch.c_str());
-  return error;
+  return eng::writeFileDurably(path, text);
 }
 
 bool isOrdinaryWrite(const std::string& path) {

@@ -19,14 +19,10 @@
 
 namespace zorvane::progress {
 
-// Opens `path` only when it is a regular file: a named pipe, a device or a
-// folder in its place is never waited on or written into. -1 when it cannot
-// be opened (errno says why) or is not a regular file (errno is EINVAL).
-int openRegularFile(const std::string& path, int flags);
-
 // Writes `text` to `path` now, as above. 0 on success, otherwise the error
-// number of the step that failed (EINVAL: something other than a regular file
-// is in the scratch file's place); a failed write leaves no scratch file.
+// number of the step that failed (eng::writeFileDurably: a link at the
+// scratch name is removed, never followed; a link at `path` is refused with
+// ELOOP); a failed write leaves no scratch file.
 int writeDurably(const std::string& path, std::string_view text);
 
 // Whether writing `path` is the ordinary case, which only the disk itself

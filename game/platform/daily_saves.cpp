@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_writes.h"
 
 namespace zorvane {
 namespace {
@@ -82,16 +83,10 @@ DailySaveAllowance::Count DailySaveAllowance::load() {
 
 bool DailySaveAllowance::store(const Count& count) {
   memory_ = count;
-  const std::string scratch = path_ + ".new";
-  std::FILE* f = std::fopen(scratch.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fprintf(f, "%d %d\n", count.day, count.used) > 0;
-    ok = std::fclose(f) == 0 && ok;
-  }
-  ok = ok && std::rename(scratch.c_str(), path_.c_str()) == 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d %d\n", count.day, count.used);
+  const bool ok = eng::writeFileDurably(path_, text) == 0;
   if (!ok) {
-    std::remove(scratch.c_str());
     eng::warnLog("saves: cannot write %s; today's saves are counted for this run only",
                  path_.c_str());
   }

@@ -173,11 +173,14 @@ TEST_F(ProgressFiles, PipesAndDevicesAreNeverWaitedOn) {
   fs::create_symlink("/dev/zero", device);
   EXPECT_EQ(readFile(pipe.c_str()), 0);
   EXPECT_EQ(readFile(device.c_str()), 0);
-  // Nor is a pipe written into: a scratch pipe refuses the write, and a pipe
-  // in the file's own place is replaced by the new number.
-  const std::string kills = pathOf(kTimeFile);
-  ASSERT_EQ(mkfifo((kills + ".new").c_str(), 0644), 0);
-  EXPECT_EQ(saveFile(kills.c_str(), "31"), 0);
+  // Nor is a pipe written into: a pipe at the scratch name is the game's own
+  // leftover and is removed, and a pipe in the file's own place is replaced by
+  // the new number.
+  const std::string time = pathOf(kTimeFile);
+  ASSERT_EQ(mkfifo((time + ".new").c_str(), 0644), 0);
+  EXPECT_EQ(saveFile(time.c_str(), "31"), 1);
+  flushWrites();
+  EXPECT_EQ(contents(time), "31");
   EXPECT_EQ(saveFile(pipe.c_str(), "1"), 1);
   EXPECT_EQ(readFile(pipe.c_str()), 1);
 }
