@@ -191,7 +191,12 @@ void EndlessFightScene::onTouchesMoved(const std::vector<eng::Touch>& touches) {
 void EndlessFightScene::onTouchesEnded(const std::vector<eng::Touch>& touches) {
   for (const eng::Touch& t : touches) {
     eng::Node* fighter = touchableFighter();
-    if (!fighter) return;
+    if (!fighter) {
+      // A finger lifted while paused or over lets its arrow go all the same,
+      // or the fighter would walk on alone once the fight resumes.
+      if (totalPlayersPlaying != 0 && _hudEndless) setDirection(Direction::None);
+      return;
+    }
     pressActionUnder(t.location);
     const Direction dir = directionUnder(t.location);
     // Ending on a walking arrow takes one more step, then everything is let go.
@@ -354,12 +359,13 @@ void EndlessFightScene::playerTwoKey(int code) {
   }
 }
 
+// A release lets its direction go in every state: a key that comes up while
+// paused or after the game is over no longer holds anything once play goes on.
 void EndlessFightScene::onKeyReleased(int code) {
   EndlessGameHud* h = _hudEndless;
-  if (!h || gameOverCheckEndless || gamePauseEndless) return;
+  if (!h) return;
   const auto released = static_cast<KeyCode>(code);
   if (totalPlayersPlaying != 0) {
-    if (!getChildByTag(node::kPlayer1)) return;
     if (released == letterKey('S'))
       releaseDirection(Direction::Down);
     else if (released == letterKey('W'))

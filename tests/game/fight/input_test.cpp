@@ -227,6 +227,58 @@ TEST_F(FightInput, NothingMovesWhileGameOverOrPaused) {
   }
 }
 
+// A direction let go while the fight is paused stays let go after the
+// resume: the fighter stands where the pause left it, whichever way it was
+// held (a key, the touch pad, a finger taken off anywhere).
+TEST_F(FightInput, ADirectionLetGoDuringThePauseStaysLetGo) {
+  enum class Hold { Key, Arrow, ArrowLiftedElsewhere };
+  for (Hold hold : {Hold::Key, Hold::Arrow, Hold::ArrowLiftedElsewhere}) {
+    SCOPED_TRACE(static_cast<int>(hold));
+    startOne();
+    const eng::Vec2 right = centreOf(_hudEndless->getChildByTag(hud::kRightArrow));
+    if (hold == Hold::Key)
+      layer->onKeyPressed(letter('D'));
+    else
+      touch(eng::TouchPhase::Began, right);
+    runSeconds(0.5);
+    const float walked = p1->getPositionX();
+    layer->onKeyPressed(static_cast<int>(eng::KeyCode::Escape));
+    ASSERT_TRUE(gamePauseEndless);
+    if (hold == Hold::Key)
+      layer->onKeyReleased(letter('D'));
+    else
+      touch(eng::TouchPhase::Ended, hold == Hold::Arrow ? right : eng::Vec2{kW * 0.5f, kH * 0.9f});
+    layer->onKeyPressed(static_cast<int>(eng::KeyCode::Escape));
+    ASSERT_FALSE(gamePauseEndless);
+    EXPECT_TRUE(flags(false, false, false, false));
+    EXPECT_EQ(pictureOf(_hudEndless->getChildByTag(hud::kRightArrow)),
+              "images/buttons/rightButtonUp.png");
+    runSeconds(0.6);  // the step under way when the pause came ends
+    const float stopped = p1->getPositionX();
+    runSeconds(2);
+    EXPECT_FLOAT_EQ(p1->getPositionX(), stopped) << "walked from " << walked;
+  }
+}
+
+// The same in a two-player game: a pad key let go while paused leaves no
+// highlighted pad button to repeat its move after the resume.
+TEST_F(FightInput, APadKeyLetGoDuringThePauseLeavesNoHighlight) {
+  startTwo();
+  auto* right = dynamic_cast<eng::TouchButton*>(
+      _hudEndless->player1ControlLayer->getChildByTag(hud::kPadRight));
+  ASSERT_NE(right, nullptr);
+  layer->onKeyPressed(letter('D'));
+  ASSERT_TRUE(right->isHighlighted());
+  layer->onKeyPressed(static_cast<int>(eng::KeyCode::Escape));
+  layer->onKeyReleased(letter('D'));
+  layer->onKeyPressed(static_cast<int>(eng::KeyCode::Escape));
+  EXPECT_FALSE(right->isHighlighted());
+  runSeconds(0.6);
+  const float stopped = p1->getPositionX();
+  runSeconds(2);
+  EXPECT_FLOAT_EQ(p1->getPositionX(), stopped);
+}
+
 TEST_F(FightInput, TouchesOnTheArrowsAndButtons) {
   startOne();
   EndlessGameHud* h = _hudEndless;
