@@ -323,10 +323,11 @@ void EndlessFightScene::prepareLevelMoments() {
 }
 
 // Tests the row of the current level only, so at most one level is crossed
-// per tick. A fight already decided (lost, or cleared) is left as it is: a
-// lost fight must not go on to new waves or count as a cleared stage.
+// per tick. The timer keeps running after a loss: a wave beaten after it is
+// still crossed. A lost fight is never counted as a cleared stage, though
+// (no clear in the progress files, no cleared panel over the game-over one),
+// and a cleared one is at level 7, which has no row.
 void EndlessFightScene::checkLevelCrossed(float) {
-  if (gameOverCheckEndless) return;
   const int level = levelValue;
   if (level >= 1 && level <= 5) {
     if (deductCopCountEndless <= waveThreshold(level, stageNumberEndless)) return;
@@ -336,7 +337,7 @@ void EndlessFightScene::checkLevelCrossed(float) {
       bringInOpponent(*this);
   } else if (level == kOpponentLevel) {
     const DataSet* opponent = dataSet[kOpponentSlot].get();
-    if (opponent && opponent->health <= 0) clearStage(*this);
+    if (opponent && opponent->health <= 0 && !gameOverCheckEndless) clearStage(*this);
   }
 }
 

@@ -139,6 +139,31 @@ TEST(Scenario, SameSeedSameWorld) {
   EXPECT_EQ(dumps[0], dumps[1]);
 }
 
+// Two players, nobody pressing: player 1 falls at 21.4 s, yet the bandits
+// and cops still fall to drums and cannons. The 21st of the first wave
+// (stage 4: more than 20 needed) is down before the 30 s level check, which
+// then opens level 2, lost fight or not.
+TEST(Scenario, ALostFightStillCrossesTheLevelWhoseWaveFalls) {
+  const std::string data = tempPath("lost-data");
+  auto globalsAt = [&](const char* seconds) {
+    const std::string dump = tempPath(std::string("lost-") + seconds + ".json");
+    const int status =
+        runGame("--fight --seed 9 --stage 4 --difficulty 4 --mode 3 --seconds " +
+                    std::string(seconds) + " --dump '" + dump + "' --data-dir '" + data + "'",
+                tempPath("o"), tempPath("e"));
+    EXPECT_EQ(status, 0) << readAll(tempPath("e"));
+    return json::parse(readAll(dump))["globals"];
+  };
+  const json before = globalsAt("29.9");
+  EXPECT_TRUE(before["gameOverCheckEndless"]);
+  EXPECT_EQ(before["levelValue"], 1);
+  EXPECT_EQ(before["deductCopCountEndless"], 21);
+  const json after = globalsAt("30.1");
+  EXPECT_EQ(after["levelValue"], 2);
+  EXPECT_EQ(after["deductCopCountEndless"], 0);
+  EXPECT_FALSE(after["gameStarted"]);  // the next wave is open
+}
+
 TEST(Scenario, DumpOnStandardOutputIsTheOnlyOutput) {
   // Not quiet: the debug lines must still stay off standard output.
   const std::string out = tempPath("stdout.json");

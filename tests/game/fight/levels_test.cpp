@@ -397,11 +397,12 @@ TEST_F(Levels, TheStageEndsWithTheVictoryTuneOnce) {
   EXPECT_EQ(calls, expected);
 }
 
-TEST_F(Levels, ALostFightIsNeitherCrossedNorCleared) {
+TEST_F(Levels, ALostFightStillCrossesWavesButIsNeverCleared) {
   EndlessFightScene* layer = fightWithWaveBeaten(1);
   gameOverCheckEndless = true;
   layer->checkLevelCrossed(5);
-  EXPECT_EQ(levelValue, 1);
+  EXPECT_EQ(levelValue, 2);
+  EXPECT_EQ(deductCopCountEndless, 0);
 
   layer = fightWithOpponentDown(3);
   gameOverCheckEndless = true;
