@@ -261,11 +261,14 @@ void clearStage(EndlessFightScene& layer) {
   resetWaveCounters();
   gameOverCheckEndless = true;
   const std::string stageFile = progress::stageFileName(stageNumberEndless);
-  if (stageFile.empty())
+  if (stageFile.empty()) {
     eng::warnLog("levels: stage %d has no progress file; its clear is not counted",
                  stageNumberEndless);
-  else
-    progress::addToProgress(stageFile, 1);
+    progress::addToProgress(progress::kKillCountFile, layer.killCount);
+  } else {
+    // Together, so that a kill between the two writes cannot keep one of them.
+    progress::addToProgressTogether({{stageFile, 1}, {progress::kKillCountFile, layer.killCount}});
+  }
   EndlessGameHud* hud = _hudEndless;
   if (hud) showBanner(*hud, kStageClearedText, 5);
   eng::Layer* panel = hud ? hud->stageClearLayer.get() : nullptr;
@@ -273,7 +276,6 @@ void clearStage(EndlessFightScene& layer) {
     panel->setVisible(true);
     addPartnerScores(*panel);
   }
-  progress::addToProgress(progress::kKillCountFile, layer.killCount);
   if (panel) addKillScore(*panel, layer.killCount);
   auto& sound = eng::SoundEngine::get();
   sound.stopBackgroundMusic();

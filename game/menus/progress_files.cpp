@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>  // atexit
@@ -182,31 +183,100 @@ void flushWrites() {
   warnAboutFailedWrites();
 }
 
-int saveFile(const char* path, const char* text) {
+namespace {
+
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether the scratch file holds a whole count as the game writes it: a
+// save cut short by a kill or a power cut leaves it empty or not there.
+bool holdsWholeCount(const std::string& scratch) {
+  std::string text;
+  bool cut = false;
+  if (!isRegularFile(scratch) || eng::readFileStart(scratch, kMaxTextLength, text, cut) != 0 || cut)
+    return false;
+  const size_t digits = text.starts_with('-') ? 1 : 0;
+  return text.size() > digits && text.size() - digits <= 10 &&
+         text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Renames the scratch file an interrupted save left beside `path` over it
+// when `finish` and it is whole; otherwise removes it, with one warning.
+void settleScratch(const std::string& path, bool finish) {
+  const std::string scratch = eng::scratchPathOf(path);
+  if (!isRegularFile(scratch)) return;  // none, or not the game's to settle
+  if (finish && holdsWholeCount(scratch)) {
+    const int error = eng::replaceWithScratch(scratch, path);
+    if (error == 0) return eng::syncFolderOf(path);
+    eng::warnLog("progress: %s, left by an interrupted save, cannot replace %s (%s)",
+                 scratch.c_str(), path.c_str(), eng::writeErrorText(error).c_str());
+    return;
+  }
+  ::unlink(scratch.c_str());
+  eng::warnLog("progress: %s was left by an interrupted save and is removed; %s keeps its number",
+               scratch.c_str(), path.c_str());
+}
+
+void finishInterruptedWritesOnce() {
+  static std::string settled;
+  if (settled == eng::getWritablePath()) return;
+  settled = eng::getWritablePath();
+  finishInterruptedWrites();
+}
+
+// Writes `files` together (one file: an ordinary save) and tells the
+// observers of each; whether they were written.
+bool saveTogether(std::vector<FileText> files) {
+  finishInterruptedWritesOnce();
   warnAboutFailedWrites();
+  const bool queued = canQueueWrites() && std::all_of(files.begin(), files.end(), [](auto& f) {
+                        return isOrdinaryWrite(f.path);
+                      });
+  bool saved = true;
+  if (queued) {
+    prepareWrites();
+    queueWrites(files);
+  } else {
+    waitForWrites();  // after everything queued before it
+    size_t failed = 0;
+    const int error = writeTogether(files, failed);
+    saved = error == 0;
+    if (!saved && !inMissingWritableFolder(files[failed].path))
+      warnOnce(files[failed].path, unwrittenWhy(error).c_str());
+  }
+  for (const FileText& f : files)
+    tell({FileEvent::Kind::Write, f.path, f.text, saved ? 1 : 0, saved});
+  return saved;
+}
+
+}  // namespace
+
+void finishInterruptedWrites() {
+  waitForWrites();  // this process's own scratch files are not left over
+  // A stage's clear is written together with the kill total, whose scratch
+  // file comes last: the stage's is finished only when that one is whole.
+  const bool killsWhole = holdsWholeCount(eng::scratchPathOf(pathOf(kKillCountFile)));
+  for (int stage = 1; stage <= kStageCount; ++stage)
+    settleScratch(pathOf(stageFileName(stage)), killsWhole);
+  for (const char* name : {kKillCountFile, kTimeFile, kMessageFile})
+    settleScratch(pathOf(name), true);
+}
+
+int saveFile(const char* path, const char* text) {
   std::string_view content = text ? text : "";
   if (content.size() > kMaxTextLength) content = content.substr(0, kMaxTextLength);
-  bool saved = false;
-  if (path && *path) {
-    const std::string target = path;
-    if (canQueueWrites() && isOrdinaryWrite(target)) {
-      prepareWrites();
-      queueWrite(target, std::string(content));
-      saved = true;
-    } else {
-      waitForWrites();  // after everything queued before it
-      const int error = writeDurably(target, content);
-      saved = error == 0;
-      if (!saved && !inMissingWritableFolder(target)) warnOnce(target, unwrittenWhy(error).c_str());
-    }
-  } else {
+  if (!path || !*path) {
     eng::warnLog("progress: no file named to write");
+    tell({FileEvent::Kind::Write, "", content, 0, false});
+    return 0;
   }
-  tell({FileEvent::Kind::Write, path ? path : "", content, saved ? 1 : 0, saved});
-  return saved ? 1 : 0;
+  return saveTogether({{path, std::string(content)}}) ? 1 : 0;
 }
 
 int readFile(const char* path) {
+  finishInterruptedWritesOnce();
   warnAboutFailedWrites();
   const std::string name = path ? path : "";
   bool found = false;
@@ -234,6 +304,15 @@ int addToProgress(std::string_view name, int amount) {
   const int total = saturatingAdd(readProgress(name), amount);
   saveProgress(name, total);
   return total;
+}
+
+void addToProgressTogether(std::initializer_list<Addition> additions) {
+  std::vector<FileText> files;
+  for (const Addition& a : additions) {
+    const int total = saturatingAdd(readProgress(a.name), a.amount);
+    files.push_back({pathOf(a.name), std::to_string(total)});
+  }
+  saveTogether(std::move(files));
 }
 
 const char* fileEventName(FileEvent::Kind kind) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,13 @@ void prepareWrites();
 // removed by other means than these functions; the exit does it too.
 void flushWrites();
 
+// Settles what a save cut short by a kill or a power cut left in the
+// writable folder: a whole scratch file is renamed over its file, as the save
+// meant to do, and a torn one is removed with one warning, so the two files
+// of a stage's clear hold both their old numbers or both their new ones.
+// The first read or write in a folder does it by itself.
+void finishInterruptedWrites();
+
 // a + b without overflow: sums past the int range stay at its limit.
 int saturatingAdd(int a, int b);
 
@@ -76,6 +84,16 @@ int saveProgress(std::string_view name, int value);
 // Reads the file `name`, adds `amount` (kept inside the int range) and writes
 // the sum back; the new total.
 int addToProgress(std::string_view name, int amount);
+
+// Adds to several files at once and writes them together: after a kill at
+// any moment, once the folder is settled, they hold all their old numbers or
+// all their new ones. The stage-clear pair is (stage file, kill total), the
+// kill total last.
+struct Addition {
+  std::string_view name;
+  int amount = 0;
+};
+void addToProgressTogether(std::initializer_list<Addition> additions);
 
 // What the observers are told about each call.
 struct FileEvent {

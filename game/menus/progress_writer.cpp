@@ -34,8 +34,13 @@ std::string scratchOf(const std::string& path) {
 }
 
 struct Job {
-  std::string path, text;
+  std::vector<FileText> files;
 };
+
+// Removes the scratch files of files[from, to).
+void removeScratchFiles(const std::vector<FileText>& files, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) ::unlink(scratchOf(files[i].path).c_str());
+}
 
 // The queue and its thread. The front job is the one being written; it is
 // taken off only once it is on the disk, so its text answers reads meanwhile.
@@ -61,11 +66,12 @@ struct Writer {
         if (jobs.empty()) return;  // ending, and nothing is left to write
         job = jobs.front();
       }
-      const int error = writeDurably(job.path, job.text);
+      size_t failed = 0;
+      const int error = writeTogether(job.files, failed);
       {
         std::lock_guard lock(mutex);
         jobs.pop_front();
-        if (error != 0) failures.push_back({std::move(job.path), error});
+        if (error != 0) failures.push_back({std::move(job.files[failed].path), error});
       }
       done.notify_all();
     }
@@ -102,6 +108,36 @@ int writeDurably(const std::string& path, std::string_view text) {
   return eng::writeFileDurably(path, text);
 }
 
+int writeTogether(const std::vector<FileText>& files, size_t& failed) {
+  // Every scratch file first, in order: a kill meanwhile leaves the old files
+  // and scratch files whose last one is missing or torn.
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (const int error = eng::writeScratchFile(scratchOf(files[i].path), files[i].text)) {
+      removeScratchFiles(files, 0, i);
+      failed = i;
+      return error;
+    }
+  }
+  // A link in any file's place refuses them all before one is replaced.
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat info {};
+    if (::lstat(files[i].path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      removeScratchFiles(files, 0, files.size());
+      failed = i;
+      return ELOOP;
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (const int error = eng::replaceWithScratch(scratchOf(files[i].path), files[i].path)) {
+      removeScratchFiles(files, i + 1, files.size());
+      failed = i;
+      return error;
+    }
+  }
+  if (!files.empty()) eng::syncFolderOf(files.front().path);
+  return 0;
+}
+
 bool isOrdinaryWrite(const std::string& path) {
   if (::access(folderOf(path).c_str(), W_OK | X_OK) != 0) return false;
   struct stat info {};
@@ -122,6 +158,10 @@ void startWriter() {
 }
 
 void queueWrite(std::string path, std::string text) {
+  queueWrites({{std::move(path), std::move(text)}});
+}
+
+void queueWrites(std::vector<FileText> files) {
   Writer& w = writer();
   {
     std::unique_lock lock(w.mutex);
@@ -131,7 +171,7 @@ void queueWrite(std::string path, std::string text) {
       w.work.notify_one();
       w.done.wait(lock, [&w] { return w.jobs.size() < kMaxQueuedWrites; });
     }
-    w.jobs.push_back({std::move(path), std::move(text)});
+    w.jobs.push_back({std::move(files)});
   }
   w.work.notify_one();
 }
@@ -141,7 +181,8 @@ std::optional<std::string> queuedText(const std::string& path) {
   if (!w) return std::nullopt;
   std::lock_guard lock(w->mutex);
   for (auto job = w->jobs.rbegin(); job != w->jobs.rend(); ++job)
-    if (job->path == path) return job->text;
+    for (const FileText& file : job->files)
+      if (file.path == path) return file.text;
   return std::nullopt;
 }
 

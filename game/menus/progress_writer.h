@@ -25,6 +25,20 @@ namespace zorvane::progress {
 // ELOOP); a failed write leaves no scratch file.
 int writeDurably(const std::string& path, std::string_view text);
 
+// One file's new text.
+struct FileText {
+  std::string path, text;
+};
+// Writes `files` (each in its own folder's scratch file) so that a kill at
+// any moment can be finished or undone at the next start: every scratch file
+// is written and flushed first, in order, and only then do they replace
+// their files, in the same order. So while the last scratch file is missing
+// or torn none was renamed yet; once it is complete every earlier one has
+// been renamed already or is complete too. 0 on success, otherwise the error
+// number of the first step that failed and, in `failed`, the index of its
+// file (a link in any file's place refuses them all before any is replaced).
+int writeTogether(const std::vector<FileText>& files, size_t& failed);
+
 // Whether writing `path` is the ordinary case, which only the disk itself
 // could still refuse: its folder exists and may be written, and neither the
 // file nor its scratch file is anything but a regular file. Anything else is
@@ -38,6 +52,8 @@ void startWriter();
 // Queues a durable write of `text` to `path`. Returns at once unless 64
 // writes are already waiting; then it lets go of a hold and waits for room.
 void queueWrite(std::string path, std::string text);
+// Queues `files` to be written together, as writeTogether does them.
+void queueWrites(std::vector<FileText> files);
 // The text of the newest queued write to `path` (the same spelling) that is
 // not on the disk yet.
 std::optional<std::string> queuedText(const std::string& path);

@@ -291,5 +291,60 @@ TEST(ProgressSums, SaturatingAddStaysInsideTheIntRange) {
     EXPECT_EQ(saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 
+TEST_F(ProgressFiles, TheFirstReadSettlesWhatAnInterruptedSaveLeft) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> planted;  // name, text
+    const char* stage;                                         // "\\stage2.txt" afterwards
+    const char* kills;                                         // "\\killcount.txt" afterwards
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"both scratch files whole: the clear is finished",
+       {{"\\stage2.txt", "1"},
+        {"\\killcount.txt", "5"},
+        {"\\stage2.txt.new", "2"},
+        {"\\killcount.txt.new", "12"}},
+       "2",
+       "12",
+       0},
+      {"the stage renamed, the kill total's scratch whole",
+       {{"\\stage2.txt", "2"}, {"\\killcount.txt", "5"}, {"\\killcount.txt.new", "12"}},
+       "2",
+       "12",
+       0},
+      {"the kill total's scratch torn: the clear is undone",
+       {{"\\stage2.txt", "1"},
+        {"\\killcount.txt", "5"},
+        {"\\stage2.txt.new", "2"},
+        {"\\killcount.txt.new", ""}},
+       "1",
+       "5",
+       2},
+      {"the kill total's scratch not made yet",
+       {{"\\stage2.txt", "1"}, {"\\killcount.txt", "5"}, {"\\stage2.txt.new", "2"}},
+       "1",
+       "5",
+       1},
+  };
+  std::vector<std::string> warnings;
+  const int id = eng::addWarningObserver([&](std::string_view w) { warnings.emplace_back(w); });
+  for (const Case& c : cases) {
+    // A folder of its own: the first read in a folder settles it.
+    const fs::path folder = dir / std::to_string(&c - cases);
+    fs::create_directories(folder);
+    eng::setWritablePath(folder.string() + "/");
+    for (const auto& [name, text] : c.planted) std::ofstream(folder / name) << text;
+    warnings.clear();
+    EXPECT_EQ(readProgress(stageFileName(2)), std::stoi(c.stage)) << c.what;
+    EXPECT_EQ(contents(pathOf(stageFileName(2))), c.stage) << c.what;
+    EXPECT_EQ(contents(pathOf(kKillCountFile)), c.kills) << c.what;
+    EXPECT_EQ(warnings.size(), c.warnings) << c.what;
+    for (const char* name : {"\\stage2.txt.new", "\\killcount.txt.new"})
+      EXPECT_FALSE(fs::exists(folder / name)) << c.what << ": " << name << " left";
+  }
+  eng::removeWarningObserver(id);
+}
+
 }  // namespace
 }  // namespace zorvane::progress

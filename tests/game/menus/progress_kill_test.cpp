@@ -1,9 +1,10 @@
 // Progress writes under failure: a child process clears stage after stage
-// (the stage file, then the kill total, as the fight's level progression
-// writes them) and is killed with SIGKILL at random moments, then the next
-// child goes on from what is on the disk. After every kill each file holds
-// exactly one number, the old or the new one: neither count goes back, and
-// the kill total misses at most the clear that the kill interrupted.
+// (the stage file and the kill total written together, as the fight's level
+// progression writes them) and is killed with SIGKILL at random moments;
+// then the folder is settled as the next start settles it, and the next child
+// goes on from what is on the disk. After every kill each file holds exactly
+// one number, neither count goes back, and the two agree: both old or both
+// new, never a clear whose kills were lost.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,24 +41,21 @@ bool readNumber(const fs::path& path, int& value, std::string& text) {
 // Clears stage 1 again and again until killed.
 [[noreturn]] void clearStagesForever() {
   const std::string stage = progress::stageFileName(1);
-  for (;;) {
-    progress::addToProgress(stage, 1);
-    progress::addToProgress(progress::kKillCountFile, kKillsPerClear);
-  }
+  for (;;)
+    progress::addToProgressTogether({{stage, 1}, {progress::kKillCountFile, kKillsPerClear}});
 }
 
-TEST(ProgressKill, AKilledWriterLeavesTheOldOrTheNewNumber) {
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("zorvane-progress-kill-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+TEST(ProgressKill, AKilledStageClearLeavesBothCountsOldOrBothNew) {
+  std::string folder = ::testing::TempDir() + "zorvane-progress-kill-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const fs::path dir = folder;
   eng::setWritablePath(dir.string() + "/");
   const fs::path stageFile = progress::pathOf(progress::stageFileName(1));
   const fs::path killFile = progress::pathOf(progress::kKillCountFile);
 
   std::mt19937 rng(20261225);
-  int lastStage = 0, lastTotal = 0, lastLag = 0, checked = 0;
-  for (int round = 0; round < 40; ++round) {
+  int lastStage = 0, lastTotal = 0, checked = 0;
+  for (int round = 0; round < 60; ++round) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) clearStagesForever();
@@ -66,6 +64,8 @@ TEST(ProgressKill, AKilledWriterLeavesTheOldOrTheNewNumber) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
+    progress::finishInterruptedWrites();  // what the next start does first
+    EXPECT_FALSE(fs::exists(killFile.string() + ".new")) << "round " << round;
     if (!fs::exists(stageFile)) continue;  // killed before the first clear was written
 
     int stage = 0, total = 0;
@@ -76,19 +76,13 @@ TEST(ProgressKill, AKilledWriterLeavesTheOldOrTheNewNumber) {
     }
     ASSERT_GE(stage, lastStage) << "round " << round;
     ASSERT_GE(total, lastTotal) << "round " << round;
-    // A kill between a clear's two writes loses that clear's kills for good;
-    // each kill can interrupt at most one clear.
-    const int lag = kKillsPerClear * stage - total;
-    EXPECT_EQ(lag % kKillsPerClear, 0) << "round " << round << ": " << stage << ", " << total;
-    EXPECT_TRUE(lag == lastLag || lag == lastLag + kKillsPerClear)
-        << "round " << round << ": stage " << stage << ", kills " << total;
+    EXPECT_EQ(total, kKillsPerClear * stage) << "round " << round << ": stage " << stage;
     lastStage = stage;
     lastTotal = total;
-    lastLag = lag;
     ++checked;
   }
   EXPECT_GT(lastStage, 0);
-  EXPECT_GT(checked, 30);
+  EXPECT_GT(checked, 45);
   eng::setWritablePath("");
   fs::remove_all(dir);
 }
