@@ -77,7 +77,10 @@ std::string checkTimes(const RunOptions& o, const std::vector<double>& at) {
 void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
                 NumberTexts& numbers) {
   app.add_flag("--headless", o.headless, "No window and no audio device; software drawing");
-  app.add_flag("--quiet", o.quiet, "No debug lines on standard output");
+  auto* quiet = app.add_flag("--quiet", o.quiet, "No debug lines on standard output");
+  app.add_flag("--verbose", o.verbose,
+               "Debug lines on standard output in a windowed run too (headless runs print them)")
+      ->excludes(quiet);
   app.add_option("--seed", numbers.seed, "Seed of the random helper, 0 to 2^64 - 1");
   app.add_option("--seconds", o.seconds, "Stop after this much simulated time");
   app.add_flag("--fight", o.fight, "Start straight in the fight scene");

@@ -24,6 +24,7 @@ struct Screenshot {
 struct RunOptions {
   bool headless = false;
   bool quiet = false;
+  bool verbose = false;  // debug lines on standard output in a windowed run too
   std::optional<uint64_t> seed;
   std::optional<double> seconds;  // stop after this much simulated time
 

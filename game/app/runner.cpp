@@ -227,6 +227,10 @@ Settings ScenarioRunner::loadPlayerSettings() {
   const std::string path = options_.headless ? "" : settingsPath();
   Settings settings = loadSettings(path);
   applyDesktopFlags(options_.desktop, settings);
+  // A player's terminal stays quiet unless asked; headless runs print the
+  // debug lines, which scripts read.
+  if (!options_.headless && !options_.quiet && !options_.dumpToStdout())
+    eng::setDebugQuiet(!options_.verbose && !settings.verbose);
   eng::setPositionBindings(settings.positionBindings());
   const float mute = settings.mute ? 0.0f : 1.0f;
   eng::SoundEngine::get().setPlayerVolumes(mute * settings.musicVolume / 100.0f,

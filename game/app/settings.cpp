@@ -72,6 +72,8 @@ bool applyLine(const std::string& name, const std::string& value, Settings& s, s
     ok = parseSize(value, s.windowWidth, s.windowHeight);
   else if (name == "skip_intro")
     ok = parseBool(value, s.skipIntro);
+  else if (name == "verbose")
+    ok = parseBool(value, s.verbose);
   else {
     for (int i = 0; i < kKeySlotCount; ++i) {
       if (name != keySlots()[i].name) continue;
@@ -167,6 +169,9 @@ std::string formatSettings(const Settings& s) {
       << "\n\n[start]\n"
          "# true: straight to the main menu, without the splash screens.\n"
       << "skip_intro = " << flag(s.skipIntro)
+      << "\n\n[terminal]\n"
+         "# true: the game's debug lines go to the terminal (as with --verbose).\n"
+      << "verbose = " << flag(s.verbose)
       << "\n\n[keys]\n"
          "# The fight keys, by their place on the keyboard: the names are those of a\n"
          "# US layout (A, Space, Period, Left...), so on any layout the keys stay where\n"

@@ -34,6 +34,7 @@ struct Settings {
   bool fullscreen = false;
   int windowWidth = 1280, windowHeight = 720;  // pixels: width 320..16384, height 240..16384
   bool skipIntro = false;
+  bool verbose = false;                            // debug lines on the terminal in a windowed run
   std::array<SDL_Scancode, kKeySlotCount> keys{};  // place of each slot
 
   Settings();

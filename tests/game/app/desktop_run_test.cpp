@@ -1,0 +1,86 @@
+// The desktop edition as a process a player starts: what reaches the
+// terminal, and how a run that asked for a window ends without a display.
+// Windows open on SDL's dummy video driver, so no display is needed; every
+// run has its own settings and data folders.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/game/app/text_files.h"
+#include "tests/scratch_folder.h"
+
+namespace zorvane {
+namespace {
+
+using zorvane::testing::readAll;
+
+struct GameRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the game with `env` (assignments for env(1)) and `args`, in folders
+// named after the current test and `tag`.
+GameRun runGame(const std::string& tag, const std::string& env, const std::string& args,
+                const std::string& settings = "") {
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string dir = zorvane::testing::scratchFolder() + test + "-" + tag + "/";
+  std::filesystem::create_directories(dir + "config/zorvane");
+  if (!settings.empty()) zorvane::testing::writeFile(dir + "config/zorvane/settings.ini", settings);
+  const std::string command = "env XDG_CONFIG_HOME='" + dir + "config' " + env + " '" +
+                              ZORVANE_EXE + "' --data-dir '" + dir + "data' " + args + " >'" + dir +
+                              "out.txt' 2>'" + dir + "err.txt'";
+  GameRun run;
+  const int status = std::system(command.c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = readAll(dir + "out.txt");
+  run.err = readAll(dir + "err.txt");
+  return run;
+}
+
+long lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+// A fight prints its debug lines from the first steps on (the fighters'
+// settings, their walking): half a simulated second shows them.
+constexpr const char* kFight = "--fight --skip-intro --seed 3 --seconds 0.5 ";
+
+TEST(DesktopRun, AWindowedRunKeepsTheTerminalQuietUnlessAskedHeadlessRunsPrint) {
+  const std::string window = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+  const struct {
+    const char* tag;
+    const char* args;
+    const char* settings;
+    bool printed;
+  } cases[] = {
+      {"windowed", "", "", false},
+      {"verbose-flag", "--verbose", "", true},
+      {"verbose-setting", "", "[terminal]\nverbose = true\n", true},
+      {"verbose-setting-quiet-flag", "--quiet", "verbose = true\n", false},
+      {"headless", "--headless", "", true},
+      {"headless-quiet", "--headless --quiet", "", false},
+  };
+  for (const auto& c : cases) {
+    const GameRun run = runGame(c.tag, window, std::string(kFight) + c.args, c.settings);
+    ASSERT_EQ(run.status, 0) << c.tag << ": " << run.err;
+    EXPECT_EQ(lines(run.out) > 0, c.printed) << c.tag << ": " << lines(run.out) << " lines";
+  }
+  // Warnings go on reaching standard error in a quiet run.
+  const GameRun broken = runGame("broken-setting", window, kFight, "verbose = maybe\n");
+  EXPECT_EQ(lines(broken.out), 0);
+  EXPECT_NE(broken.err.find("bad value 'maybe' for verbose"), std::string::npos) << broken.err;
+}
+
+TEST(DesktopRun, QuietAndVerboseTogetherAreRefused) {
+  const GameRun run = runGame("both", "", "--headless --quiet --verbose");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--verbose"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace zorvane
