@@ -83,14 +83,14 @@ std::string scratchPathOf(const std::string& path) {
   return path + ".new";
 }
 
-int writeScratchFile(const std::string& scratch, std::string_view text) {
+int writeScratchFile(const std::string& scratch, std::string_view text, bool flush) {
   if (const int error = clearScratchName(scratch); error != 0) return error;
   const int fd = ::open(scratch.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
   // On the disk before it replaces the old file: a rename that reaches the
   // disk ahead of the data would leave an empty file after a power cut.
-  int error = writeAll(fd, text) && ::fsync(fd) == 0 ? 0 : errno;
+  int error = writeAll(fd, text) && (!flush || ::fsync(fd) == 0) ? 0 : errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ::unlink(scratch.c_str());
   return error;
@@ -114,11 +114,11 @@ void syncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
-int writeFileDurably(const std::string& path, std::string_view text) {
+int writeFileDurably(const std::string& path, std::string_view text, bool flush) {
   const std::string scratch = scratchPathOf(path);
-  int error = writeScratchFile(scratch, text);
+  int error = writeScratchFile(scratch, text, flush);
   if (error == 0) error = replaceWithScratch(scratch, path);
-  if (error == 0) syncFolderOf(path);
+  if (error == 0 && flush) syncFolderOf(path);
   return error;
 }
 

@@ -28,9 +28,10 @@ int readFileStart(const std::string& path, size_t limit, std::string& text, bool
 std::string scratchPathOf(const std::string& path);
 
 // Makes `scratch` anew as above and writes `text` into it, flushed to the
-// disk. 0, or the error number of the step that failed (then no scratch file
-// is left).
-int writeScratchFile(const std::string& scratch, std::string_view text);
+// disk unless `flush` is false (files that need not survive a power cut).
+// 0, or the error number of the step that failed (then no scratch file is
+// left).
+int writeScratchFile(const std::string& scratch, std::string_view text, bool flush = true);
 // Renames `scratch` over `path` unless `path` is a symbolic link (ELOOP).
 // 0, or the error number; a refused scratch file is removed.
 int replaceWithScratch(const std::string& scratch, const std::string& path);
@@ -41,8 +42,9 @@ void syncFolderOf(const std::string& path);
 // The whole write as above: 0 on success, otherwise the error number of the
 // step that failed (EINVAL: something other than a regular file is at the
 // scratch name and could not be removed; ELOOP: `path` is a link). A failed
-// write leaves no scratch file and the old file as it was.
-int writeFileDurably(const std::string& path, std::string_view text);
+// write leaves no scratch file and the old file as it was. Without `flush`
+// nothing waits for the disk: a kill still leaves the old or the new text.
+int writeFileDurably(const std::string& path, std::string_view text, bool flush = true);
 
 // A short reason for an error number of the calls above.
 std::string writeErrorText(int error);

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/file_writes.h"
 #include "game/app/fight_carryover.h"
 #include "game/app/scene_chain.h"
 #include "game/app/world_dump.h"
@@ -62,12 +64,47 @@ std::string timeStamp() {
   return text;
 }
 
+namespace fs = std::filesystem;
+
+// Reads `count` decimal digits of `name` from `at` into `value`.
+bool digitsAt(std::string_view name, size_t& at, size_t count, uint64_t& value) {
+  if (at + count > name.size()) return false;
+  value = 0;
+  for (size_t end = at + count; at < end; ++at) {
+    if (name[at] < '0' || name[at] > '9') return false;
+    value = value * 10 + uint64_t(name[at] - '0');
+  }
+  return true;
+}
+
+// Reads 1 to 10 digits up to `stop`.
+bool numberUpTo(std::string_view name, size_t& at, char stop, uint64_t& value) {
+  const size_t end = name.find(stop, at);
+  return end != std::string_view::npos && end > at && end - at <= 10 &&
+         digitsAt(name, at, end - at, value) && name[at++] == stop;
+}
+
 const eng::Scene* fightScene() {
   if (!currentFightLayer) return nullptr;
   return dynamic_cast<const eng::Scene*>(currentFightLayer->getParent());
 }
 
 }  // namespace
+
+bool parseRecordingName(std::string_view name, RecordingName& key) {
+  // fight-<yyyymmdd>-<hhmmss>.<mmm>-<pid>-<n>.zrp
+  if (!name.starts_with("fight-") || !name.ends_with(".zrp")) return false;
+  const std::string_view rest = name.substr(0, name.size() - 4);
+  size_t at = 6;
+  uint64_t day = 0, time = 0, ms = 0;
+  auto sep = [&](char c) { return at < rest.size() && rest[at++] == c; };
+  if (!digitsAt(rest, at, 8, day) || !sep('-') || !digitsAt(rest, at, 6, time) || !sep('.') ||
+      !digitsAt(rest, at, 3, ms) || !sep('-') || !numberUpTo(rest, at, '-', key.process))
+    return false;
+  key.stamp = (day * 1000000 + time) * 1000 + ms;
+  const size_t left = rest.size() - at;
+  return left > 0 && left <= 10 && digitsAt(rest, at, left, key.count);
+}
 
 void setFightStartHook(FightStartHook hook) {
   fightStartHook() = std::move(hook);
@@ -175,32 +212,41 @@ void ReplayRecorder::close() {
 
 bool ReplayRecorder::write() {
   std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
+  if (fs::is_symlink(fs::symlink_status(fs::path(folder_).parent_path(), ec))) {
+    if (!folderWarned_)
+      eng::warnLog("replays: %s is a symbolic link, not followed; fights are not recorded",
+                   folder_.c_str());
+    folderWarned_ = true;
+    return false;
+  }
+  fs::create_directories(folder_, ec);
   const std::string path = folder_ + "fight-" + timeStamp() + "-" + std::to_string(getpid()) + "-" +
                            std::to_string(++written_) + ".zrp";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << formatReplay(replay_);
-  out.close();
-  if (!out) {
-    eng::debugLog("cannot write the replay '%s'\n", path.c_str());
+  // Through a scratch file: a full disk leaves no empty replay behind.
+  if (const int error = eng::writeFileDurably(path, formatReplay(replay_), false); error != 0) {
+    eng::warnLog("replays: cannot write %s (%s); this fight is not recorded", path.c_str(),
+                 eng::writeErrorText(error).c_str());
     return false;
   }
   lastPath_ = path;
   return true;
 }
 
-// Keeps the newest files; names sort by the time they were written.
+// Keeps the newest of the recorder's own files: regular files named as it
+// names them, by their time stamp. Anything else in the folder (the player's
+// own copies, links, folders) is never touched.
 void ReplayRecorder::prune() const {
   std::error_code ec;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+  std::vector<std::pair<RecordingName, std::string>> own;
+  for (const auto& entry : fs::directory_iterator(folder_, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("fight-") && name.ends_with(".zrp")) names.push_back(name);
+    RecordingName key;
+    if (parseRecordingName(name, key) && entry.is_regular_file(ec) && !entry.is_symlink(ec))
+      own.emplace_back(key, name);
   }
-  if (names.size() <= size_t(kKeptReplays)) return;
-  std::sort(names.begin(), names.end());
-  for (size_t i = 0; i + kKeptReplays < names.size(); ++i)
-    std::filesystem::remove(folder_ + names[i], ec);
+  if (own.size() <= size_t(kKeptReplays)) return;
+  std::sort(own.begin(), own.end());
+  for (size_t i = 0; i + kKeptReplays < own.size(); ++i) fs::remove(folder_ + own[i].second, ec);
 }
 
 }  // namespace zorvane

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/input/input_dispatcher.h"
 #include "game/app/game_state.h"
@@ -29,6 +30,18 @@ const char* buildName();
 
 // Replay files kept in the replays folder.
 inline constexpr int kKeptReplays = 20;
+// What the name of a replay the recorder wrote tells, in the order the names
+// are pruned by: when it was written, then its number within the process.
+struct RecordingName {
+  uint64_t stamp = 0;  // yyyymmddhhmmssmmm, UTC
+  uint64_t count = 0;
+  uint64_t process = 0;
+  auto operator<=>(const RecordingName&) const = default;
+};
+// Whether `name` is exactly as the recorder names its files
+// ("fight-<yyyymmdd>-<hhmmss>.<mmm>-<pid>-<n>.zrp"); fills `key`.
+bool parseRecordingName(std::string_view name, RecordingName& key);
+
 // Steps between two state hashes stored along a fight.
 inline constexpr uint64_t kReplayCheckSteps = 600;
 
@@ -62,6 +75,7 @@ class ReplayRecorder {
   const eng::Scene* scene_ = nullptr;  // the fight's scene, compared only, never used
   std::string lastPath_;
   int written_ = 0;
+  bool folderWarned_ = false;
 };
 
 }  // namespace zorvane

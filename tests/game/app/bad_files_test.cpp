@@ -284,7 +284,8 @@ TEST_F(BadFiles, BrokenProgressFilesAreNamedOnceAndNothingIsLost) {
 }
 
 TEST_F(BadFiles, AFullOrMissingDataFolderKeepsNothingWithOneWarningAndThePlayGoesOn) {
-  // A full disk: the first visit's day and the rating flag cannot be written.
+  // A full disk: the first visit's day, the rating flag and the fight's
+  // replay cannot be written.
   const fs::path full = root / "full";
   fs::create_directories(full);
   writeFile(full / "\\stage1.txt", "2");
@@ -298,9 +299,18 @@ TEST_F(BadFiles, AFullOrMissingDataFolderKeepsNothingWithOneWarningAndThePlayGoe
               1)
         << file << "\n"
         << describe(fullRun);
-  EXPECT_EQ(fullRun.lines.size(), 2u) << describe(fullRun);
+  // Nor the fight's replay: one warning, and no empty or cut replay file.
+  EXPECT_EQ(std::count_if(fullRun.lines.begin(), fullRun.lines.end(),
+                          [&](const std::string& l) {
+                            return l.find("replays: cannot write " + (full / "replays").string()) !=
+                                   std::string::npos;
+                          }),
+            1)
+      << describe(fullRun);
+  EXPECT_EQ(fullRun.lines.size(), 3u) << describe(fullRun);
   EXPECT_EQ(readFile(full / "\\stage1.txt"), "2");
   EXPECT_FALSE(fs::exists(full / "\\msg.txt.new")) << "a scratch file was left behind";
+  EXPECT_TRUE(fs::is_empty(full / "replays")) << "a replay file was left behind";
 
   // A folder that cannot be made (a file where its parent should be), and
   // one that cannot be written (for a user that permissions bind).

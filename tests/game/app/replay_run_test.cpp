@@ -158,21 +158,45 @@ TEST_F(ReplayRun, FightReachedThroughTheMenusPlaysBackFromItsOwnStart) {
   EXPECT_NE(run.out.find("matches the recording"), std::string::npos) << run.out;
 }
 
-TEST_F(ReplayRun, KeepsTheNewestTwentyAndRefusesBadFiles) {
-  fs::create_directories(data_ + "/replays");
+TEST_F(ReplayRun, KeepsItsOwnNewestTwentyAndRefusesBadFiles) {
+  const std::string folder = data_ + "/replays/";
+  fs::create_directories(folder);
+  // 25 older recordings, named out of time order by their process numbers.
   for (int i = 0; i < 25; ++i)
-    writeFile(data_ + "/replays/fight-20000101-0000" + std::to_string(10 + i) + ".000-1-1.zrp",
+    writeFile(folder + "fight-20000101-0000" + std::to_string(10 + i) + ".000-" +
+                  std::to_string(99 - i) + "-1.zrp",
               "old");
+  // What the recorder did not write: the player's copies, names that sort
+  // after every time stamp, a folder and a link (to a file outside).
+  const std::vector<std::string> foreign = {"fight-my-best-1.zrp", "fight-20000101-000000.000.zrp",
+                                            "fight-20000101-000000.000-1-1.zrp.txt"};
+  for (const std::string& name : foreign) writeFile(folder + name, "mine");
+  for (int i = 0; i < 20; ++i) writeFile(folder + "fight-zz-" + std::to_string(i) + ".zrp", "mine");
+  fs::create_directories(folder + "fight-20000101-000001.000-1-1.zrp");
+  writeFile(tempPath("outside.zrp"), "outside");
+  fs::create_symlink(tempPath("outside.zrp"), folder + "fight-20000101-000002.000-1-1.zrp");
   record(5, data_);
-  const auto files = replaysIn(data_);
-  ASSERT_EQ(files.size(), 20u);
-  EXPECT_EQ(readAll(files.front()), "old");
-  EXPECT_NE(readAll(files.back()).find("zorvane-replay 1"), std::string::npos);
+
+  std::vector<std::string> own;
+  for (const fs::path& file : replaysIn(data_)) {
+    const std::string name = file.filename().string();
+    if (fs::is_regular_file(fs::symlink_status(file)) && readAll(file) != "mine")
+      own.push_back(name);
+  }
+  ASSERT_EQ(own.size(), 20u);
+  EXPECT_EQ(own.front(), "fight-20000101-000016.000-93-1.zrp");  // the six oldest went
+  EXPECT_NE(readAll(folder + own.back()).find("zorvane-replay 1"), std::string::npos);
+  for (const std::string& name : foreign) EXPECT_EQ(readAll(folder + name), "mine") << name;
+  for (int i = 0; i < 20; ++i)
+    EXPECT_TRUE(fs::exists(folder + "fight-zz-" + std::to_string(i) + ".zrp"));
+  EXPECT_TRUE(fs::is_directory(folder + "fight-20000101-000001.000-1-1.zrp"));
+  EXPECT_TRUE(fs::is_symlink(folder + "fight-20000101-000002.000-1-1.zrp"));
+  EXPECT_EQ(readAll(tempPath("outside.zrp")), "outside");
 
   const GameRun bad = replay("zorvane-replay 1\nbuild x\nseed 1\nfight 9 1 2 ~ ryu\n");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find(":4: the stage is 1 to 7"), std::string::npos) << bad.err;
-  const std::string whole = readAll(files.back());
+  const std::string whole = readAll(folder + own.back());
   const GameRun cut = replay(whole.substr(0, whole.rfind('\n', 400) + 1));
   EXPECT_EQ(cut.status, 2);
   EXPECT_NE(cut.err.find("cut short"), std::string::npos) << cut.err;
