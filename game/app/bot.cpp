@@ -4,15 +4,16 @@
 // the fighters and enemies on the fight layer.
 #include "game/app/bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/progress_bar.h"
-#include "engine/physics/physics_body.h"
+#include "game/app/bot_sight.h"
 #include "game/app/game_state.h"
 #include "game/app/runner.h"
 #include "game/combat/tags.h"
@@ -33,21 +34,11 @@ constexpr uint64_t kTapSteps = 3;
 // Steps the bot lets a menu screen settle before it presses, and between presses.
 constexpr uint64_t kMenuSettleSteps = 90;
 constexpr uint64_t kMenuPressSteps = 60;
-// Steps between two strikes, two partner orders, two presses on an end panel.
-constexpr uint64_t kStrikeSteps = 8;
+// Steps between two partner orders, two presses on an end panel.
 constexpr uint64_t kOrderSteps = 8 * 60;
 constexpr uint64_t kPanelSteps = 120;
-// Steps a held walk may leave the fighter where it was before the bot tries another way.
-constexpr uint64_t kStuckSteps = 12;
 // A fight not over after this long counts as not cleared.
 constexpr double kFightBudgetSeconds = 600;
-// Meter the power needs (the display layer refuses it below).
-constexpr float kPowerMeter = 20;
-// Street depth, in fighter heights, within which a power is thrown at an enemy
-// (measured: wider lanes throw more often and clear stage 1 Easy most often).
-constexpr float kLane = 1.0f;
-// Enemies in reach that make an uncharged fighter step back.
-constexpr int kCrowd = 2;
 
 // Fighter keys of the selection screen, and its difficulty keys 1 to 4.
 KeyCode fighterKey(const std::string& id) {
@@ -56,22 +47,6 @@ KeyCode fighterKey(const std::string& id) {
   if (id == "ryuevil") return eng::digitKey(3);
   if (id == "girl") return eng::digitKey(5);
   return eng::digitKey(4);  // "ryu"
-}
-
-struct Target {
-  eng::Node* node = nullptr;
-  float dx = 0, dy = 0;
-};
-
-bool isStandingRunner(const eng::Node& n) {
-  if (n.getTag() != node::kRunner || !n.getChildByTag(node::kRunnerHealthBar)) return false;
-  const auto* body = dynamic_cast<const eng::PhysicsBody*>(n.getPhysicsBody());
-  return body && body->isEnabled();
-}
-
-bool opponentStanding(const eng::Node& n) {
-  return n.getTag() == node::kVillain && dataSet[kOpponentSlot] &&
-         dataSet[kOpponentSlot]->health > 0;
 }
 
 bool isVisible(const eng::Ref<eng::Layer>& layer) {
@@ -85,16 +60,56 @@ eng::Vec2 visiblePoint(float fx, float fy) {
   return {o.x + fx * s.width, o.y + fy * s.height};
 }
 
+using Json = nlohmann::ordered_json;
+
+Json pressesJson(const BotPresses& p) {
+  return Json{{"punch", p.punch}, {"kick", p.kick}, {"jump", p.jump}, {"power", p.power}};
+}
+
+// Seconds to the hundredth, as printed.
+double hundredths(double seconds) {
+  return std::round(seconds * 100) / 100;
+}
+
+// -1 stands for "none": null in the line.
+Json orNull(double value) {
+  return value < 0 ? Json(nullptr) : Json(hundredths(value));
+}
+
+double secondsSince(uint64_t start, uint64_t step) {
+  return double(step - start) * eng::Director::get().getAnimationInterval();
+}
+
 }  // namespace
 
+std::string_view botStyleName(BotStyle style) {
+  return style == BotStyle::Human ? "human" : "expert";
+}
+
 std::string formatBotResult(const BotFightResult& r) {
-  char line[320];
-  std::snprintf(line, sizeof line,
-                "bot-result {\"stage\":%d,\"difficulty\":%d,\"mode\":%d,\"outcome\":\"%s\","
-                "\"seconds\":%.2f,\"falls\":%d,\"beaten\":%d,\"partnerDefeats\":%d,\"level\":%d}",
-                r.stage, r.difficulty, r.mode, r.outcome.c_str(), r.seconds, r.falls, r.beaten,
-                r.partnerDefeats, r.level);
-  return line;
+  Json levels = Json::array();
+  for (const double t : r.levelSeconds) levels.push_back(hundredths(t));
+  const Json line = {{"stage", r.stage},
+                     {"difficulty", r.difficulty},
+                     {"mode", r.mode},
+                     {"style", r.style},
+                     {"outcome", r.outcome},
+                     {"seconds", hundredths(r.seconds)},
+                     {"clearSeconds", orNull(r.clearSeconds)},
+                     {"levelSeconds", levels},
+                     {"falls", r.falls},
+                     {"saves", r.saves},
+                     {"beaten", r.beaten},
+                     {"partnerDefeats", r.partnerDefeats},
+                     {"level", r.level},
+                     {"player1Taken", hundredths(r.player1Taken)},
+                     {"teamTaken", hundredths(r.teamTaken)},
+                     {"enemiesTaken", hundredths(r.enemiesTaken)},
+                     {"healthAtClear", orNull(r.healthAtClear)},
+                     {"opponentHealthLeft", orNull(r.opponentHealthLeft)},
+                     {"player1", pressesJson(r.player1)},
+                     {"player2", pressesJson(r.player2)}};
+  return "bot-result " + line.dump();
 }
 
 Bot::Bot(const RunOptions& options, int fights, uint64_t seed)
@@ -180,27 +195,43 @@ void Bot::driveFight(EndlessFightScene& fight) {
     if (eng::Node* player2 = fight.getChildByTag(player2Tag)) steer(two_, player2, false);
 }
 
-// Notes a new fight, player 1's falls and the fight's end.
+// Notes a new fight, player 1's falls and saves, the level crossings, the
+// opponent's fall and the fight's end.
 void Bot::watchFight(EndlessFightScene& fight) {
   if (&fight != fight_) {
     if (fight_ && !fightOver_) endFight("unfinished");
     fight_ = &fight;
     fightStart_ = step_;
     fightOver_ = false;
-    player1Down_ = false;
+    player1Down_ = saveAsked_ = false;
+    lastLevel_ = levelValue;
     nextOrder_ = step_ + kOrderSteps;
     current_ = BotFightResult{};
     current_.stage = stageNumberEndless;
     current_.difficulty = difficultyLevelEndless;
     current_.mode = totalPlayersPlaying == 0 ? 3 : 2;
+    current_.style = botStyleName(options_.botStyle);
+    player1Health_ = _hudEndless ? _hudEndless->fighterHealth : 0;
+    slotRecord_.fill(nullptr);
+    runnerHealth_.clear();
+    one_.presses = two_.presses = {};
     releaseAll();
   }
   const bool down = !fight.getChildByTag(node::kPlayer1) &&
                     fight.getChildByTag(node::kPlayer1Defeated) != nullptr;
-  if (down && !player1Down_) ++current_.falls;
-  player1Down_ = down;
   if (fightOver_) return;
-  const double seconds = double(step_ - fightStart_) * eng::Director::get().getAnimationInterval();
+  if (down && !player1Down_) ++current_.falls;
+  if (!down && player1Down_) ++current_.saves;  // back on the street after a fall
+  player1Down_ = down;
+  tallyDamage(fight);
+  const double seconds = secondsSince(fightStart_, step_);
+  for (; lastLevel_ < levelValue; ++lastLevel_) current_.levelSeconds.push_back(seconds);
+  const DataSet* opponent = dataSet[kOpponentSlot].get();
+  if (levelValue == 6 && current_.clearSeconds < 0 && opponent && opponent->health <= 0 &&
+      fight.getChildByTag(node::kVillain) == nullptr) {
+    current_.clearSeconds = seconds;
+    current_.healthAtClear = _hudEndless ? _hudEndless->fighterHealth : 0;
+  }
   if (levelValue >= 7)
     endFight("cleared");
   else if (_hudEndless && isVisible(_hudEndless->gameOverLayer))
@@ -209,16 +240,56 @@ void Bot::watchFight(EndlessFightScene& fight) {
     endFight("unfinished");
 }
 
+// Health each side lost in the last step: player 1's bar, the partners' (or
+// player 2's) records, the opponent's record and each bandit's and cop's bar;
+// a runner that stops standing is counted with the health it had left.
+void Bot::tallyDamage(EndlessFightScene& fight) {
+  if (_hudEndless) {
+    const float health = std::clamp(_hudEndless->fighterHealth, 0.0f, 100.0f);
+    current_.player1Taken += std::max(0.0f, player1Health_ - health);
+    player1Health_ = health;
+  }
+  for (size_t slot = 0; slot < dataSet.size() && slot < slotHealth_.size(); ++slot) {
+    const DataSet* record = dataSet[slot].get();
+    if (!record || (slot != kOpponentSlot && !node::isPartner(record->nodeTag))) continue;
+    const float health = std::clamp(record->health, 0.0f, 100.0f);
+    if (slotRecord_[slot] == record) {
+      const float lost = std::max(0.0f, slotHealth_[slot] - health);
+      (slot == kOpponentSlot ? current_.enemiesTaken : current_.teamTaken) += lost;
+    }
+    slotRecord_[slot] = record;
+    slotHealth_[slot] = health;
+  }
+  runnerSeen_.clear();
+  for (const auto& child : fight.getChildren()) {
+    if (!isStandingRunner(*child)) continue;
+    const auto* bar =
+        dynamic_cast<const eng::ProgressBar*>(child->getChildByTag(node::kRunnerHealthBar));
+    if (bar) runnerSeen_.emplace_back(child.get(), std::max(0.0f, bar->getPercentage()));
+  }
+  for (const auto& [runner, health] : runnerHealth_) {
+    const auto now = std::find_if(runnerSeen_.begin(), runnerSeen_.end(),
+                                  [&](const auto& seen) { return seen.first == runner; });
+    current_.enemiesTaken += std::max(0.0f, health - (now == runnerSeen_.end() ? 0 : now->second));
+  }
+  std::swap(runnerHealth_, runnerSeen_);
+}
+
 void Bot::endFight(const char* outcome) {
   fightOver_ = true;
   current_.outcome = outcome;
-  current_.seconds = double(step_ - fightStart_) * eng::Director::get().getAnimationInterval();
+  current_.seconds = secondsSince(fightStart_, step_);
   current_.level = levelValue;
   current_.partnerDefeats = 0;
   for (const auto& record : dataSet)
     if (record && node::isPartner(record->nodeTag)) current_.partnerDefeats += record->hitsLanded;
   current_.beaten =
       (currentFightLayer ? currentFightLayer->killCount : 0) + current_.partnerDefeats;
+  const DataSet* opponent = dataSet[kOpponentSlot].get();
+  if (current_.outcome == "lost" && levelValue == 6 && opponent)
+    current_.opponentHealthLeft = std::max(0.0f, opponent->health);
+  current_.player1 = one_.presses;
+  current_.player2 = two_.presses;
   results_.push_back(current_);
   std::printf("%s\n", formatBotResult(current_).c_str());
   std::fflush(stdout);
@@ -236,19 +307,26 @@ bool Bot::answerPanels() {
   EndlessGameHud* hud = _hudEndless;
   if (!hud) return false;
   const bool offer = isVisible(hud->saveLayer);
+  if (!offer) saveAsked_ = false;
   const bool panel = offer || isVisible(hud->gameOverLayer) || levelValue >= 7 || gamePauseEndless;
   if (!panel) return false;
   if (step_ < nextPanelKey_) return true;
   nextPanelKey_ = step_ + kPanelSteps;
   releaseAll();
-  if (offer)
-    touch(0.65f, 0.3f);  // "die": a save needs a video this build cannot show
-  else if (isVisible(hud->gameOverLayer))
+  if (offer && options_.botSaves && !saveAsked_) {
+    touch(0.35f, 0.3f);  // "save": granted, the fight resumes until player 1 is back
+    saveAsked_ = true;
+  } else if (offer && saveAsked_ && !gamePauseEndless) {
+    // The save was granted: the offer closes when player 1 is back.
+  } else if (offer) {
+    touch(0.65f, 0.3f);  // "die": saves are refused, or used up today
+  } else if (isVisible(hud->gameOverLayer)) {
     tap(letter('F'));  // fight back
-  else if (levelValue >= 7)
+  } else if (levelValue >= 7) {
     tap(KeyCode::Space);  // next stage
-  else
+  } else {
     tap(KeyCode::Escape);  // resume
+  }
   return true;
 }
 
@@ -258,90 +336,6 @@ float Bot::meterOf(eng::Node* fighter, bool isPlayer1) const {
   for (const auto& record : dataSet)
     if (record && record->nodeTag == fighter->getTag()) return record->power;
   return 0;
-}
-
-// Walks to the nearest standing enemy, lines up on the street, turns to it
-// and strikes; jumps away when crowded; fires the power when it is charged
-// and the enemy stands in front.
-void Bot::steer(Pilot& pilot, eng::Node* fighter, bool isPlayer1) {
-  const float W = eng::Director::get().getVisibleSize().width;
-  const eng::Vec2 at = fighter->getPosition();
-  const bool moved = std::fabs(at.x - pilot.at.x) + std::fabs(at.y - pilot.at.y) > 0.5f;
-  pilot.stillSteps = moved ? 0 : pilot.stillSteps + 1;
-  pilot.at = at;
-  const eng::Size box = fighter->getBoundingBox().size;
-  Target best;
-  float bestCost = std::numeric_limits<float>::max();
-  int crowd = 0;
-  for (const auto& child : currentFightLayer->getChildren()) {
-    if (!isStandingRunner(*child) && !opponentStanding(*child)) continue;
-    const float dx = child->getPositionX() - at.x, dy = child->getPositionY() - at.y;
-    if (std::fabs(dx) < 0.6f * box.width && std::fabs(dy) < 0.3f * box.height) ++crowd;
-    const float cost = std::fabs(dx) + 2 * std::fabs(dy);
-    if (cost < bestCost) {
-      bestCost = cost;
-      best = {child.get(), dx, dy};
-    }
-  }
-  Pad pad = pilot.pad;
-  // Two players far apart walk the other way round (the pads swap then).
-  if (totalPlayersPlaying == 0 && node::isPartner(player2Tag))
-    if (eng::Node* p2 = currentFightLayer->getChildByTag(player2Tag);
-        p2 && currentFightLayer->getChildByTag(node::kPlayer1) &&
-        std::fabs(p2->getPositionX() -
-                  currentFightLayer->getChildByTag(node::kPlayer1)->getPositionX()) >= 0.75f * W)
-      std::swap(pad.left, pad.right);
-  if (!best.node) {
-    // The wave is beaten: on along the street to the next; while it still
-    // comes in, wait for it here.
-    hold(pilot, 0, gameStarted || levelValue >= 6 ? pad.right : KeyCode::None);
-    return;
-  }
-  const float reach = 0.55f * box.width, lane = kLane * box.height;
-  const bool inFront = (best.dx < 0) == fighter->isFlippedX();
-  const bool idle = isIdle(fighter, isPlayer1);
-  const bool charged = meterOf(fighter, isPlayer1) >= kPowerMeter;
-  const bool inLane = std::fabs(best.dy) < lane;
-  if (!charged) {
-    // Strikes charge the meter, in reach or not; crowded, first step back.
-    if (crowd >= kCrowd && std::fabs(best.dx) < reach) {
-      hold(pilot, 0, best.dx > 0 ? pad.left : pad.right);
-      if (pilot.nextAction <= step_ && random_.intRange(0, 3) == 0) {
-        tap(pad.jump);
-        pilot.nextAction = step_ + kStrikeSteps;
-      }
-      return;
-    }
-    hold(pilot, 0, KeyCode::None);
-    if (step_ < pilot.nextAction) return;
-    pilot.nextAction = step_ + kStrikeSteps;
-    tap(inFront && inLane && std::fabs(best.dx) < reach && random_.intRange(0, 3) == 0 ? pad.kick
-                                                                                       : pad.punch);
-    return;
-  }
-  // Charged: line up with the enemy, face it, and throw the power, which
-  // beats runners at once.
-  if (!inLane) {
-    hold(pilot, 0, best.dy > 0 ? pad.up : pad.down);
-    return;
-  }
-  if (!inFront) {
-    // A step turns the fighter: up faces right and down faces left as well,
-    // which serves where the street's end refuses the step along it.
-    const KeyCode along = best.dx > 0 ? pad.right : pad.left;
-    const KeyCode across = best.dx > 0 ? pad.up : pad.down;
-    const bool stuck = pilot.held[0] == along && pilot.stillSteps > kStuckSteps;
-    hold(pilot, 0, stuck || pilot.held[0] == across ? across : along);
-    return;
-  }
-  if (std::fabs(best.dx) > 0.7f * W) {
-    hold(pilot, 0, best.dx > 0 ? pad.right : pad.left);
-    return;
-  }
-  hold(pilot, 0, KeyCode::None);
-  if (!idle || step_ < pilot.nextAction) return;
-  pilot.nextAction = step_ + kStrikeSteps;
-  tap(pad.power);
 }
 
 bool Bot::isIdle(eng::Node* fighter, bool isPlayer1) const {
@@ -375,19 +369,20 @@ void Bot::giveOrder(EndlessFightScene& fight, eng::Node* fighter) {
 
 // --- hands ---------------------------------------------------------------------------------
 
-void Bot::hold(Pilot& pilot, size_t axis, KeyCode key) {
-  if (pilot.held[axis] == key) return;
+void Bot::hold(Pilot& pilot, KeyCode key) {
+  if (pilot.held == key) return;
   auto& input = eng::InputDispatcher::get();
-  if (pilot.held[axis] != KeyCode::None) input.queueKey(pilot.held[axis], false);
-  pilot.held[axis] = key;
+  if (pilot.held != KeyCode::None) input.queueKey(pilot.held, false);
+  pilot.held = key;
   if (key != KeyCode::None) input.queueKey(key, true);
 }
 
-void Bot::tap(KeyCode key) {
+bool Bot::tap(KeyCode key) {
   for (const auto& [down, until] : taps_)
-    if (down == key) return;  // still down from the last tap
+    if (down == key) return false;  // still down from the last tap
   eng::InputDispatcher::get().queueKey(key, true);
   taps_.emplace_back(key, step_ + kTapSteps);
+  return true;
 }
 
 void Bot::touch(float fx, float fy) {
@@ -408,8 +403,10 @@ void Bot::releaseTaps() {
 }
 
 void Bot::releaseAll() {
-  for (Pilot* p : {&one_, &two_})
-    for (size_t axis = 0; axis < p->held.size(); ++axis) hold(*p, axis, KeyCode::None);
+  for (Pilot* p : {&one_, &two_}) {
+    hold(*p, KeyCode::None);
+    p->pendingCount = 0;
+  }
 }
 
 }  // namespace zorvane

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "game/app/game_state.h"
 
@@ -109,6 +110,17 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
   app.add_flag("--bot", o.bot, "The bot plays: menus, fights, the next stage");
   app.add_option("--bot-fights", o.botFights, "With --bot: end the run after this many fights")
       ->check(CLI::Range(0, 1000000));
+  app.add_option("--bot-style", o.botStyle,
+                 "With --bot: expert (whole street, every step) or human (the screen, "
+                 "150-250 ms reactions, mixed moves, mistakes)")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, BotStyle>{{"expert", BotStyle::Expert}, {"human", BotStyle::Human}},
+          CLI::ignore_case));
+  app.add_option("--bot-saves", o.botSaves,
+                 "With --bot: take a save when player 1 falls and the services grant one "
+                 "(on, the default) or never (off)")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, bool>{{"on", true}, {"off", false}},
+                                          CLI::ignore_case));
   app.add_option(
       "--frame-log", o.frameLogPath,
       "Write one line per step: frame, scene, wall and processor time in ms (drawing included)");

@@ -21,6 +21,9 @@ struct Screenshot {
   double at = 0;  // simulated seconds
 };
 
+// How the bot plays (bot.h describes both).
+enum class BotStyle { Expert, Human };
+
 struct RunOptions {
   bool headless = false;
   bool quiet = false;
@@ -45,9 +48,11 @@ struct RunOptions {
   std::string replayPath;  // play this recorded fight instead of starting the game
   // Random but legal input from the given seed through the whole session (monkey.h).
   std::optional<uint64_t> monkeySeed;
-  bool printHash = false;    // print the world's state hash when the run ends
-  bool bot = false;          // the bot plays player 1 (and player 2)
-  int botFights = 0;         // with the bot: end the run after this many fights (0: play on)
+  bool printHash = false;  // print the world's state hash when the run ends
+  bool bot = false;        // the bot plays player 1 (and player 2)
+  int botFights = 0;       // with the bot: end the run after this many fights (0: play on)
+  BotStyle botStyle = BotStyle::Expert;
+  bool botSaves = true;      // the bot takes a save when the services grant one
   DesktopFlags desktop;      // window, sound, intro and --version
   std::string frameLogPath;  // non-empty: each step's scene and wall time go here
 
