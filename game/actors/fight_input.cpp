@@ -262,8 +262,9 @@ void EndlessFightScene::handleCommandKey(int code) {
     case key(KeyCode::Escape):
     case letter('R'):
     case key(KeyCode::Backspace):
-      // The open save-me offer is answered by its own buttons only.
-      if (!h->isSaveOfferWaitingForChoice()) h->pauseCall(nullptr);
+      // The open save-me offer is answered by its own buttons only, and a
+      // fight that is over has no pause.
+      if (!h->pauseKeysIdle()) h->pauseCall(nullptr);
       break;
     case letter('B'):
       if (gamePauseEndless) h->backCall(nullptr);

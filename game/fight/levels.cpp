@@ -273,7 +273,7 @@ void clearStage(EndlessFightScene& layer) {
   if (hud) showBanner(*hud, kStageClearedText, 5);
   eng::Layer* panel = hud ? hud->stageClearLayer.get() : nullptr;
   if (panel) {
-    panel->setVisible(true);
+    hud->showEndPanel(*panel);
     addPartnerScores(*panel);
   }
   if (panel) addKillScore(*panel, layer.killCount);

@@ -152,7 +152,8 @@ void EndlessFightScene::updatePositions(float) {
 
 void EndlessFightScene::endFightForLostSide() {
   gameOverCheckEndless = true;
-  if (_hudEndless && _hudEndless->gameOverLayer) _hudEndless->gameOverLayer->setVisible(true);
+  if (_hudEndless && _hudEndless->gameOverLayer)
+    _hudEndless->showEndPanel(*_hudEndless->gameOverLayer);
   showAd("abc");
 }
 

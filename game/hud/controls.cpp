@@ -183,6 +183,21 @@ eng::Ref<eng::Layer> EndlessGameHud::makePad(bool player1) {
   return pad;
 }
 
+// --- the end of the fight -------------------------------------------------------------
+
+void EndlessGameHud::showEndPanel(eng::Layer& panel) {
+  for (eng::MenuItemImage* b : {punchButton.get(), kickButton.get(), powerButton.get(),
+                                blockButton.get(), jumpButton.get()})
+    if (b) b->setVisible(false);
+  for (int tag : {hud::kLeftArrow, hud::kRightArrow, hud::kUpArrow, hud::kDownArrow})
+    if (eng::Node* arrow = getChildByTag(tag)) arrow->setVisible(false);
+  for (eng::Layer* pad : {player1ControlLayer.get(), player2ControlLayer.get()})
+    if (pad) pad->setVisible(false);
+  for (int tag : {hud::kMenu, hud::kCommandPanel})
+    if (eng::Node* n = getChildByTag(tag)) n->setVisible(false);
+  panel.setVisible(true);
+}
+
 void EndlessGameHud::isFocusedCheck(eng::Node* button) {
   auto* b = dynamic_cast<eng::TouchButton*>(button);
   if (b && b->isHighlighted()) b->sendTouchEvent(eng::TouchEventType::Began);

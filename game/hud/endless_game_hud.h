@@ -134,6 +134,15 @@ class EndlessGameHud : public eng::Layer {
   void showMsgPanel();
   void hideMsgPanel();
 
+  // --- the end of the fight (controls.cpp) ------------------------------------------------
+  // Shows the game-over or stage-cleared panel alone: the fight's controls and
+  // its pause and partner-command buttons do nothing once the fight is over,
+  // so they go rather than show through or under the panel's buttons.
+  void showEndPanel(eng::Layer& panel);
+  // True while the pause keys must do nothing: the fight is over (no pause
+  // under its panels), or the save-me offer waits for its own buttons.
+  bool pauseKeysIdle() const { return gameOverCheckEndless || isSaveOfferWaitingForChoice(); }
+
  private:
   // --- building, in the order init runs them --------------------------------------------
   void onePlayerControls();

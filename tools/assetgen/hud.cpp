@@ -146,8 +146,9 @@ void addPanels(Catalog& c) {
   addDrawn(c, "images/IT-2.png", 640, 360, [](cairo_t* cr, int w, int h) {
     cairo_pattern_t* p =
         cairo_pattern_create_radial(w / 2.0, h / 2.0, h * 0.2, w / 2.0, h / 2.0, w * 0.6);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.04, 0.05, 0.12, 0.55);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.0, 0.0, 0.03, 0.85);
+    // Opaque: the panel hides the finished fight, its display and banners.
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.10, 0.11, 0.22, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.01, 0.01, 0.05, 1);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);

@@ -10,6 +10,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
+#include "engine/ui/ui_util.h"
 #include "game/platform/bridge.h"
 #include "hud_fixture.h"
 
@@ -151,6 +152,56 @@ TEST_F(Pause, PauseKeysDoNothingWhileTheOfferWaitsForAChoice) {
   hud().drawSaveLayer();  // a new offer waits for a choice again
   pressPause();
   EXPECT_TRUE(gamePauseEndless);
+}
+
+// Once the fight is over its panel shows alone: no pad, arrow, pause or team
+// button under or beside the panel's own buttons, and neither the pause keys
+// nor a tap where the pause button was brings up the pause menu over it.
+TEST_F(Pause, TheEndPanelsShowAloneAndTakeNoPause) {
+  struct Case {
+    const char* name;
+    bool twoPlayers;
+    bool cleared;
+  };
+  for (const Case c :
+       {Case{"one player, game over", false, false}, Case{"one player, stage cleared", false, true},
+        Case{"two players, game over", true, false},
+        Case{"two players, stage cleared", true, true}}) {
+    restartFixture();
+    if (c.twoPlayers)
+      startTwoPlayers();
+    else
+      startOnePlayer();
+    runSeconds(0.5);
+    const eng::Vec2 pauseAt = screenCentreOf(*item(hud::kPauseButton));
+    std::vector<eng::Node*> controls = {hud().getChildByTag(hud::kMenu)};
+    if (c.twoPlayers) {
+      controls.push_back(hud().player1ControlLayer.get());
+      controls.push_back(hud().player2ControlLayer.get());
+    } else {
+      controls.push_back(hud().punchButton.get());
+      controls.push_back(hud().jumpButton.get());
+      controls.push_back(hud().getChildByTag(hud::kLeftArrow));
+    }
+    gameOverCheckEndless = true;  // as the loss or the clear sets it
+    hud().showEndPanel(*(c.cleared ? hud().stageClearLayer : hud().gameOverLayer));
+    EXPECT_TRUE((c.cleared ? hud().stageClearLayer : hud().gameOverLayer)->isVisible()) << c.name;
+    for (eng::Node* n : controls) EXPECT_FALSE(eng::isShownOnScreen(*n)) << c.name;
+
+    auto& input = eng::InputDispatcher::get();
+    for (eng::KeyCode key : {eng::KeyCode::Escape, eng::KeyCode::Backspace}) {
+      input.queueKey(key, true);
+      eng::Director::get().step();
+      input.queueKey(key, false);
+      eng::Director::get().step();
+    }
+    input.queueTouch(eng::TouchPhase::Began, 1, pauseAt);
+    eng::Director::get().step();
+    input.queueTouch(eng::TouchPhase::Ended, 1, pauseAt);
+    eng::Director::get().step();
+    EXPECT_FALSE(gamePauseEndless) << c.name;
+    EXPECT_FALSE(hud().getChildByTag(hud::kPausedLabel)->isVisible()) << c.name;
+  }
 }
 
 TEST_F(Pause, WatchedVideoRevivesPlayerOne) {
