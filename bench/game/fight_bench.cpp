@@ -9,6 +9,9 @@
 // the slowest level crossing (into levels 2 to 5), the opponent's arrival
 // and the stage's clearing, and the simulated second of the clearing.
 //
+// BM_StateHash: the state hash the replay recorder stores every 10 s, in
+// that fight.
+//
 // BM_Crowd/N: the same fight with the crowd topped up to N live runners; the
 // counters give the median step and its share per runner.
 //
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "bench/game/headless_fight.h"
@@ -30,6 +34,7 @@
 #include "engine/physics/physics_body.h"
 #include "engine/platform/writable_path.h"
 #include "game/app/game_state.h"
+#include "game/app/world_dump.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
@@ -253,6 +258,38 @@ void BM_FightFrame(benchmark::State& state) {
   stopFight();
 }
 BENCHMARK(BM_FightFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The recorder's check hash in the busy fight 20 s in, every partner on the
+// street: the state hash as taken (written straight to the hash) against the
+// hash of the dump's compact text (the document built, then its text), each
+// timed alone on the same world, alternating. Counters in microseconds.
+void BM_StateHash(benchmark::State& state) {
+  auto scene = startBusyFight();
+  eng::Director& d = eng::Director::get();
+  for (long step = 0; step < 20 * kStepsPerSecond; ++step) {
+    keepPlayerSideAlive();
+    pressFightKeys(step);
+    d.step();
+  }
+  std::vector<double> direct, text;
+  bool same = true;
+  for (auto _ : state) {
+    double start = threadMs();
+    const uint64_t a = stateHash();
+    direct.push_back(1e3 * (threadMs() - start));
+    start = threadMs();
+    const uint64_t b =
+        fnv1a64(dumpWorld().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    text.push_back(1e3 * (threadMs() - start));
+    same = same && a == b;
+  }
+  state.counters["hash_us"] = quantile(direct, 0.5);
+  state.counters["text_hash_us"] = quantile(text, 0.5);
+  state.counters["hash_max_us"] = *std::max_element(direct.begin(), direct.end());
+  state.counters["same"] = same;
+  stopFight();
+}
+BENCHMARK(BM_StateHash)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

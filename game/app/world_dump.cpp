@@ -1,9 +1,16 @@
-// world_dump.cpp: the world as JSON. Globals are listed in one table so a new
-// one is dumped by adding a line; the fight layer's children are listed in
-// their drawing order.
+// world_dump.cpp: the world as JSON. The world is described once, to a
+// writer: one builds the JSON document (--dump), the other hashes its compact
+// text as it is written (the state hash), so both always cover the same
+// fields in the same order. Globals are listed in one table so a new one is
+// dumped by adding a line; the fight layer's children are listed in their
+// drawing order.
 #include "game/app/world_dump.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +18,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/physics_body.h"
 #include "game/app/game_state.h"
+#include "game/app/json_hash.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
 
@@ -19,83 +27,173 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json teamJson(const TeamList& team) {
-  json list = json::array();
-  for (const char* id : team) list.push_back(id ? json(id) : json(nullptr));
-  return list;
+// Builds the document the writer's calls describe.
+class JsonTreeWriter {
+ public:
+  void beginObject() { open(json::object()); }
+  void endObject() { stack_.pop_back(); }
+  void beginArray() { open(json::array()); }
+  void endArray() { stack_.pop_back(); }
+  void key(std::string_view name) { key_ = name; }
+  void null() { slot() = nullptr; }
+  void boolean(bool b) { slot() = b; }
+  void integer(int64_t n) { slot() = n; }
+  void unsignedInteger(uint64_t n) { slot() = n; }
+  void number(double x) { slot() = x; }
+  void text(std::string_view s) { slot() = std::string(s); }
+  json take() { return std::move(root_); }
+
+ private:
+  // Where the next value goes: the root, the member named by the last key,
+  // or a new element at the end of the open array.
+  json& slot() {
+    if (stack_.empty()) return root_;
+    json& top = *stack_.back();
+    if (top.is_object()) return top[key_];
+    top.push_back(nullptr);
+    return top.back();
+  }
+  void open(json empty) {
+    json& at = slot();
+    at = std::move(empty);
+    stack_.push_back(&at);  // stays valid: its container grows only once it is closed
+  }
+
+  json root_;
+  std::vector<json*> stack_;
+  std::string key_;
+};
+
+// One value as the JSON library stores it: booleans, signed and unsigned
+// integers, every float as a double, and text (names and character buffers).
+template <class W, class T>
+void value(W& w, const T& v) {
+  if constexpr (std::is_same_v<T, bool>)
+    w.boolean(v);
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+    w.integer(v);
+  else if constexpr (std::is_integral_v<T>)
+    w.unsignedInteger(v);
+  else if constexpr (std::is_floating_point_v<T>)
+    w.number(static_cast<double>(v));
+  else
+    w.text(std::string_view(v));
 }
 
-json sizeJson(eng::Size s) {
-  return {{"width", s.width}, {"height", s.height}};
+template <class W, class T>
+void field(W& w, std::string_view name, const T& v) {
+  w.key(name);
+  value(w, v);
 }
 
-json pointJson(eng::Vec2 p) {
-  return {{"x", p.x}, {"y", p.y}};
+template <class W>
+void writeTeam(W& w, const TeamList& team) {
+  w.beginArray();
+  for (const char* id : team) id ? w.text(id) : w.null();
+  w.endArray();
+}
+
+template <class W>
+void writeSize(W& w, eng::Size s) {
+  w.beginObject();
+  field(w, "width", s.width);
+  field(w, "height", s.height);
+  w.endObject();
+}
+
+template <class W>
+void writePoint(W& w, eng::Vec2 p) {
+  w.beginObject();
+  field(w, "x", p.x);
+  field(w, "y", p.y);
+  w.endObject();
 }
 
 // Tag of a node the record points at, or null.
-json targetJson(const eng::Ref<eng::Node>& node) {
-  return node ? json(node->getTag()) : json(nullptr);
+template <class W>
+void writeTarget(W& w, const eng::Ref<eng::Node>& node) {
+  node ? w.integer(node->getTag()) : w.null();
 }
 
-json childJson(const eng::Node& child) {
+template <class W>
+void writeChild(W& w, const eng::Node& child) {
   const eng::Size box = child.getBoundingBox().size;
-  json c = {{"tag", child.getTag()},
-            {"name", child.getName()},
-            {"x", child.getPositionX()},
-            {"y", child.getPositionY()},
-            {"width", box.width},
-            {"height", box.height},
-            {"flippedX", child.isFlippedX()},
-            {"z", child.getLocalZOrder()},
-            {"visible", child.isVisible()},
-            {"opacity", child.getOpacity()},
-            {"actions", child.getRunningActionTags()}};
+  w.beginObject();
+  field(w, "tag", child.getTag());
+  field(w, "name", child.getName());
+  field(w, "x", child.getPositionX());
+  field(w, "y", child.getPositionY());
+  field(w, "width", box.width);
+  field(w, "height", box.height);
+  field(w, "flippedX", child.isFlippedX());
+  field(w, "z", child.getLocalZOrder());
+  field(w, "visible", child.isVisible());
+  field(w, "opacity", child.getOpacity());
+  w.key("actions");
+  w.beginArray();
+  for (const int tag : child.getRunningActionTags()) w.integer(tag);
+  w.endArray();
   const auto* body = dynamic_cast<const eng::PhysicsBody*>(child.getPhysicsBody());
-  c["bodyTag"] = body ? json(body->getTag()) : json(nullptr);
-  c["bodyEnabled"] = body ? json(body->isEnabled()) : json(nullptr);
-  return c;
+  w.key("bodyTag");
+  body ? w.integer(body->getTag()) : w.null();
+  w.key("bodyEnabled");
+  body ? w.boolean(body->isEnabled()) : w.null();
+  w.endObject();
 }
 
-json timersJson(const eng::Node& node) {
-  json timers = json::array();
-  for (const auto& t : eng::Director::get().getScheduler().timersOf(&node))
-    timers.push_back({{"key", t.key}, {"interval", t.interval}});
-  return timers;
+template <class W>
+void writeTimers(W& w, const eng::Node& node) {
+  w.beginArray();
+  for (const auto& t : eng::Director::get().getScheduler().timersOf(&node)) {
+    w.beginObject();
+    field(w, "key", t.key);
+    field(w, "interval", t.interval);
+    w.endObject();
+  }
+  w.endArray();
 }
 
-json fightLayerJson() {
+template <class W>
+void writeFightLayer(W& w) {
   const EndlessFightScene* layer = currentFightLayer;
-  if (!layer) return nullptr;
-  json children = json::array();
-  for (const auto& child : layer->getChildren()) children.push_back(childJson(*child));
-  return {{"killCount", layer->killCount},
-          {"aimX", layer->aimX},
-          {"aimY", layer->aimY},
-          {"timers", timersJson(*layer)},
-          {"children", std::move(children)}};
+  if (!layer) return w.null();
+  w.beginObject();
+  field(w, "killCount", layer->killCount);
+  field(w, "aimX", layer->aimX);
+  field(w, "aimY", layer->aimY);
+  w.key("timers");
+  writeTimers(w, *layer);
+  w.key("children");
+  w.beginArray();
+  for (const auto& child : layer->getChildren()) writeChild(w, *child);
+  w.endArray();
+  w.endObject();
 }
 
-json visibility(const eng::Ref<eng::Layer>& layer) {
-  return layer ? json(layer->isVisible()) : json(nullptr);
+template <class W>
+void writeVisibility(W& w, std::string_view name, const eng::Ref<eng::Layer>& layer) {
+  w.key(name);
+  layer ? w.boolean(layer->isVisible()) : w.null();
 }
 
-json hudJson() {
+template <class W>
+void writeHud(W& w) {
   const EndlessGameHud* hud = _hudEndless;
-  if (!hud) return nullptr;
-  return {{"fighterHealth", hud->fighterHealth},
-          {"fighterPower", hud->fighterPower},
-          {"gameOverLayer", visibility(hud->gameOverLayer)},
-          {"stageClearLayer", visibility(hud->stageClearLayer)},
-          {"saveLayer", visibility(hud->saveLayer)}};
+  if (!hud) return w.null();
+  w.beginObject();
+  field(w, "fighterHealth", hud->fighterHealth);
+  field(w, "fighterPower", hud->fighterPower);
+  writeVisibility(w, "gameOverLayer", hud->gameOverLayer);
+  writeVisibility(w, "stageClearLayer", hud->stageClearLayer);
+  writeVisibility(w, "saveLayer", hud->saveLayer);
+  w.endObject();
 }
 
-}  // namespace
-
-json dumpGlobals() {
-  json g;
-#define ZORVANE_DUMP(name) g[#name] = name
-#define ZORVANE_DUMP_TEAM(name) g[#name] = teamJson(name)
+template <class W>
+void writeGlobals(W& w) {
+  w.beginObject();
+#define ZORVANE_DUMP(name) field(w, #name, name)
+#define ZORVANE_DUMP_TEAM(name) (w.key(#name), writeTeam(w, name))
   ZORVANE_DUMP(gameMode);
   ZORVANE_DUMP(chosenCharacter);
   ZORVANE_DUMP(chosenDifficulty);
@@ -118,8 +216,8 @@ json dumpGlobals() {
   ZORVANE_DUMP(difficultyLevelEndless);
   ZORVANE_DUMP(stageNumberEndless);
   ZORVANE_DUMP(totalPlayersPlaying);
-  g["_hudEndless"] = _hudEndless != nullptr;
-  g["currentFightLayer"] = currentFightLayer != nullptr;
+  field(w, "_hudEndless", _hudEndless != nullptr);
+  field(w, "currentFightLayer", currentFightLayer != nullptr);
   ZORVANE_DUMP(gamePauseEndless);
   ZORVANE_DUMP(gameOverCheckEndless);
   ZORVANE_DUMP(fighterIdleEndless);
@@ -149,64 +247,101 @@ json dumpGlobals() {
   ZORVANE_DUMP(progressValue);
 #undef ZORVANE_DUMP_TEAM
 #undef ZORVANE_DUMP
-  return g;
+  w.endObject();
+}
+
+template <class W>
+void writeRecord(W& w, const DataSet& r) {
+  w.beginObject();
+  w.key("target");
+  writeTarget(w, r.target);
+  field(w, "nodeTag", r.nodeTag);
+  field(w, "kindTag", r.kindTag);
+  field(w, "ready", r.ready);
+  field(w, "punching", r.punching);
+  field(w, "kicking", r.kicking);
+  field(w, "powering", r.powering);
+  field(w, "jumping", r.jumping);
+  field(w, "running", r.running);
+  field(w, "powerStarted", r.powerStarted);
+  field(w, "name", r.name);
+  field(w, "healthBar", bool(r.healthBar));
+  field(w, "powerBar", bool(r.powerBar));
+  field(w, "power", r.power);
+  field(w, "health", r.health);
+  field(w, "gotHit", r.gotHit);
+  field(w, "onGround", r.onGround);
+  field(w, "hitsLanded", r.hitsLanded);
+  w.endObject();
+}
+
+template <class W>
+void writeDataSets(W& w) {
+  w.beginArray();
+  for (const auto& r : dataSet) r ? writeRecord(w, *r) : w.null();
+  w.endArray();
+}
+
+template <class W>
+void writeWorld(W& w) {
+  auto& director = eng::Director::get();
+  const eng::Scene* scene = director.getRunningScene();
+  w.beginObject();
+  field(w, "time", director.getTime());
+  field(w, "frame", director.getFrame());
+  w.key("visibleSize");
+  writeSize(w, director.getVisibleSize());
+  w.key("visibleOrigin");
+  writePoint(w, director.getVisibleOrigin());
+  w.key("windowSize");
+  writeSize(w, director.getWindowSize());
+  w.key("scene");
+  scene ? w.text(scene->getName()) : w.null();
+  w.key("globals");
+  writeGlobals(w);
+  w.key("fightLayer");
+  writeFightLayer(w);
+  w.key("hud");
+  writeHud(w);
+  w.key("dataSet");
+  writeDataSets(w);
+  w.endObject();
+}
+
+template <void (*Write)(JsonTreeWriter&)>
+json build() {
+  JsonTreeWriter w;
+  Write(w);
+  return w.take();
+}
+
+}  // namespace
+
+json dumpGlobals() {
+  return build<writeGlobals<JsonTreeWriter>>();
 }
 
 json dumpDataSets() {
-  json records = json::array();
-  for (const auto& r : dataSet) {
-    if (!r) {
-      records.push_back(nullptr);
-      continue;
-    }
-    records.push_back({{"target", targetJson(r->target)},
-                       {"nodeTag", r->nodeTag},
-                       {"kindTag", r->kindTag},
-                       {"ready", r->ready},
-                       {"punching", r->punching},
-                       {"kicking", r->kicking},
-                       {"powering", r->powering},
-                       {"jumping", r->jumping},
-                       {"running", r->running},
-                       {"powerStarted", r->powerStarted},
-                       {"name", r->name},
-                       {"healthBar", bool(r->healthBar)},
-                       {"powerBar", bool(r->powerBar)},
-                       {"power", r->power},
-                       {"health", r->health},
-                       {"gotHit", r->gotHit},
-                       {"onGround", r->onGround},
-                       {"hitsLanded", r->hitsLanded}});
-  }
-  return records;
+  return build<writeDataSets<JsonTreeWriter>>();
 }
 
 json dumpWorld() {
-  auto& director = eng::Director::get();
-  const eng::Scene* scene = director.getRunningScene();
-  return {{"time", director.getTime()},
-          {"frame", director.getFrame()},
-          {"visibleSize", sizeJson(director.getVisibleSize())},
-          {"visibleOrigin", pointJson(director.getVisibleOrigin())},
-          {"windowSize", sizeJson(director.getWindowSize())},
-          {"scene", scene ? json(scene->getName()) : json(nullptr)},
-          {"globals", dumpGlobals()},
-          {"fightLayer", fightLayerJson()},
-          {"hud", hudJson()},
-          {"dataSet", dumpDataSets()}};
+  return build<writeWorld<JsonTreeWriter>>();
 }
 
 uint64_t fnv1a64(std::string_view bytes) {
-  uint64_t hash = 0xcbf29ce484222325ull;
+  uint64_t hash = kFnvOffset;
   for (const char c : bytes) {
     hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ull;
+    hash *= kFnvPrime;
   }
   return hash;
 }
 
 uint64_t stateHash() {
-  return fnv1a64(dumpWorld().dump(-1, ' ', false, json::error_handler_t::replace));
+  JsonHashWriter w;
+  writeWorld(w);
+  return w.hash();
 }
 
 std::string formatStateHash(uint64_t hash) {

@@ -19,8 +19,9 @@ nlohmann::ordered_json dumpGlobals();
 nlohmann::ordered_json dumpDataSets();
 
 // A 64-bit fingerprint of the whole world: FNV-1a over the compact text of
-// dumpWorld(). Two runs with the same build, seed and input end with the same
-// hash; replays and determinism checks compare it.
+// dumpWorld(), hashed as it is written, without building the document. Two
+// runs with the same build, seed and input end with the same hash; replays
+// and determinism checks compare it.
 uint64_t stateHash();
 uint64_t fnv1a64(std::string_view bytes);
 // The hash as 16 lower-case hex digits, as printed and stored.
