@@ -353,6 +353,7 @@ FrameOutcome AppShell::windowedFrame() {
   const int steps = clock_.advance(elapsed);
   for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
     if (options_.beforeStep) options_.beforeStep();
+    if (director.isEndRequested()) break;  // ended between steps: the world stays as it is
     timedStep(director);
   }
   return steps == 0 ? FrameOutcome::Early : FrameOutcome::Stepped;
@@ -367,6 +368,7 @@ void AppShell::runHeadless() {
   for (long i = 0; (!bounded || i < steps) && !quit_ && !director.isEndRequested(); ++i) {
     pumpSdlEvents();
     if (options_.beforeStep) options_.beforeStep();
+    if (director.isEndRequested()) break;  // ended between steps: the world stays as it is
     if (director.isAnimating()) timedStep(director);
   }
 }

@@ -67,7 +67,8 @@ struct ShellOptions {
   // Simulated seconds of a run that asked for a window but found no display
   // (so an unattended start ends); negative runs until the director ends.
   double fallbackSeconds = -1;
-  // Runs before every step, for scripted input.
+  // Runs before every step, for scripted input; a director ended there takes
+  // no further step, so the run ends in the world that call saw.
   std::function<void()> beforeStep = {};
   // The window at start: desktop fullscreen, or a window of `windowPixels`
   // (zero: the size the app asks for). F11 and Alt+Enter switch the mode.

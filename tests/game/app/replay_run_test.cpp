@@ -76,12 +76,15 @@ class ReplayRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(data_); }
 
-  // Records the scripted fight with `seed`; returns the newest replay's text.
-  std::string record(int seed, const std::string& dataDir) {
+  // Records the scripted fight with `seed`; returns the newest replay's text
+  // (and what the run printed in `printed`).
+  std::string record(int seed, const std::string& dataDir, const std::string& flags = "",
+                     std::string* printed = nullptr) {
     const GameRun run = runGame("--fight --team ryu --stage 2 --difficulty 3 --seed " +
                                 std::to_string(seed) + " --seconds 22 --input '" +
-                                tempPath("fight.txt") + "' --data-dir '" + dataDir + "'");
+                                tempPath("fight.txt") + "' --data-dir '" + dataDir + "' " + flags);
     EXPECT_EQ(run.status, 0) << run.err;
+    if (printed) *printed = run.out;
     const auto files = replaysIn(dataDir);
     return files.empty() ? "" : readAll(files.back());
   }
@@ -96,15 +99,21 @@ class ReplayRun : public ::testing::Test {
 };
 
 TEST_F(ReplayRun, ScriptedFightPlaysBackToTheRecordedClosingState) {
-  const std::string text = record(5, data_);
+  std::string recordedHash;
+  const std::string text = record(5, data_, "--hash", &recordedHash);
   ASSERT_EQ(replaysIn(data_).size(), 1u);
   ASSERT_NE(text.find("start 0 launch"), std::string::npos) << text;
   const std::string end = lineOf(text, "end ");
   EXPECT_EQ(end.substr(0, 9), "end 1320 ");  // the run's last step
   EXPECT_NE(lineOf(text, "check 600 "), "");
-  const GameRun run = runGame("--replay '" + replaysIn(data_).back().string() + "'");
+  const GameRun run = runGame("--replay '" + replaysIn(data_).back().string() + "' --hash");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("matches the recording: " + end.substr(9)), std::string::npos) << run.out;
+  // One state, one hash: the recording's --hash, its closing line and the
+  // replay's --hash (printed last) all name the world the fight ended in.
+  EXPECT_EQ(recordedHash, end.substr(9) + "\n");
+  EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), end.substr(9) + "\n")
+      << run.out;
   // The replay kept out of the data folder: no second replay, no progress.
   EXPECT_EQ(replaysIn(data_).size(), 1u);
 }
