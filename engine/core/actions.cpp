@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/director.h"
+#include "engine/core/sim_math.h"
 
 namespace eng {
 namespace {
@@ -493,7 +494,7 @@ void OrbitCamera::start(Node* target) {
 
 void OrbitCamera::update(float t) {
   target_->setRotation(startRotation_ + deltaZ_ * t);
-  const float flip = std::cos(degToRad(2 * deltaX_ * t));
+  const float flip = simCos(degToRad(2 * deltaX_ * t));
   target_->setScaleX(startScaleX_ * std::fabs(flip));
 }
 
@@ -543,15 +544,15 @@ Ref<Action> EaseOut::reverse() const {
 }
 
 float EaseIn::ease(float t) const {
-  return std::pow(t, rate_);
+  return simPow(t, rate_);
 }
 float EaseOut::ease(float t) const {
-  return std::pow(t, 1 / rate_);
+  return simPow(t, 1 / rate_);
 }
 float EaseInOut::ease(float t) const {
   t *= 2;
-  if (t < 1) return 0.5f * std::pow(t, rate_);
-  return 1 - 0.5f * std::pow(2 - t, rate_);
+  if (t < 1) return 0.5f * simPow(t, rate_);
+  return 1 - 0.5f * simPow(2 - t, rate_);
 }
 
 constexpr float kBackOvershoot = 1.70158f;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/sim_math.h"
+
 namespace eng {
 
 struct Vec2 {
@@ -20,7 +22,7 @@ struct Vec2 {
   Vec2& operator+=(Vec2 o) { return *this = *this + o; }
   Vec2& operator-=(Vec2 o) { return *this = *this - o; }
   constexpr bool operator==(const Vec2&) const = default;
-  float length() const { return std::hypot(x, y); }
+  float length() const { return simHypot(x, y); }
   float distance(Vec2 o) const { return (*this - o).length(); }
 };
 

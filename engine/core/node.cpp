@@ -5,6 +5,7 @@
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/core/sim_math.h"
 
 namespace eng {
 namespace {
@@ -121,8 +122,8 @@ uint8_t Node::getDisplayedOpacity() const {
 Affine Node::getNodeToParentTransform() const {
   // parent <- translate(position) * rotate * skew * scale * translate(-anchor point)
   const float rad = degToRad(rotation_);
-  const float cr = std::cos(rad), sr = std::sin(rad);
-  const float tx = std::tan(degToRad(skewX_)), ty = std::tan(degToRad(skewY_));
+  const float cr = simCos(rad), sr = simSin(rad);
+  const float tx = simTan(degToRad(skewX_)), ty = simTan(degToRad(skewY_));
   // Clockwise rotation with y up: x' = x cos + y sin, y' = -x sin + y cos.
   const Affine rotate{cr, -sr, sr, cr, 0, 0};
   const Affine skew{1, ty, tx, 1, 0, 0};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/sim_math.h"
 #include "engine/physics/physics_world.h"
 
 namespace eng {
@@ -321,7 +322,7 @@ const Affine& ParentPoseCache::of(const Node* p) {
     toWorld = p ? p->getNodeToWorldTransform() : Affine{};
     // A clockwise turn by r degrees gives b = -sin(r): this is the
     // counter-clockwise angle in radians that the simulation uses.
-    angle = std::atan2(toWorld.b, toWorld.a);
+    angle = simAtan2(toWorld.b, toWorld.a);
   }
   return toWorld;
 }
@@ -334,7 +335,7 @@ bool PhysicsBody::readNodePose(ParentPoseCache& cache, Vec2& position, float& an
     angle = cache.angle;
   } else {
     const Affine toWorld = parentToWorld * node_->getNodeToParentTransform();
-    angle = std::atan2(toWorld.b, toWorld.a);
+    angle = simAtan2(toWorld.b, toWorld.a);
   }
   if (finite(position) && std::isfinite(angle)) return true;
   if (!warnedPose_) warnLog("physics: body tag %d has a non-finite position", tag_);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/director.h"
+#include "engine/core/sim_math.h"
 #include "engine/ui/ui_util.h"
 
 namespace eng {
@@ -146,7 +147,7 @@ void ScrollView::settle(float dt) {
   if (!moving_ || dragging_) return;
   Vec2 pos = container_->getPosition();
   pos = {pos.x + velocity_.x * dt, pos.y + velocity_.y * dt};
-  const float decay = std::pow(kGlideDecayPerSecond, dt);
+  const float decay = simPow(kGlideDecayPerSecond, dt);
   velocity_ = {velocity_.x * decay, velocity_.y * decay};
   const Vec2 inside = clampOffset(pos);
   if (!bounce_) {
@@ -161,7 +162,7 @@ void ScrollView::settle(float dt) {
       pos = inside;
   }
   container_->setPosition(pos);
-  const bool still = std::hypot(velocity_.x, velocity_.y) < kStopSpeed;
+  const bool still = simHypot(velocity_.x, velocity_.y) < kStopSpeed;
   if (still && clampOffset(pos).x == pos.x && clampOffset(pos).y == pos.y) {
     velocity_ = {};
     moving_ = false;
