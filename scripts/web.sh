@@ -63,7 +63,7 @@ for s in "${sources[@]}"; do
 done
 
 # --- libraries --------------------------------------------------------------------------
-key=$( { emcc --version | head -1; printf '%s\n' "${versions[@]}"; cat scripts/web/libs.sh third_party/chipmunk/*.patch; } |
+key=$( { emcc --version | head -1; printf '%s\n' "${versions[@]}"; cat scripts/web/libs.sh third_party/chipmunk/*.patch engine/core/sim_math.[ch]; } |
   sha256sum | cut -c1-12)
 prefix=$cache/web-$key
 if [ ! -f "$prefix/.complete" ]; then

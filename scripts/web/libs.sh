@@ -142,16 +142,19 @@ web_lib_sdl2_mixer() {
 }
 
 # With the native build's patches and flags: no fast math (its Release type
-# adds -ffast-math), so the browser's numbers stay close to the native ones.
+# adds -ffast-math) and no contraction, so the browser's numbers are the
+# native ones.
 web_lib_chipmunk() {
   local d p
   d=$(web_src chipmunk)
   for p in "$WEB_ROOT"/third_party/chipmunk/*.patch; do
     patch -d "$d" -p1 --quiet <"$p" || { echo "web: $p does not apply" >&2; return 1; }
   done
+  install -D -m 644 "$WEB_ROOT/engine/core/sim_math.h" "$d/src/engine/core/sim_math.h"
+  cp "$WEB_ROOT/engine/core/sim_math.c" "$d/src/cpPortableMath.c"
   web_cmake "$d" "$WEB_WORK/chipmunk" \
     -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON -DINSTALL_STATIC=ON \
-    -DFORCE_CLANG_BLOCKS=OFF -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O2 -DNDEBUG"
+    -DFORCE_CLANG_BLOCKS=OFF -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O2 -DNDEBUG -ffp-contract=off -I$d/src"
 }
 
 web_lib_pugixml() {
