@@ -4,7 +4,8 @@
 # recorded fight, the golden input script, a few progress numbers). This is
 # also the project's clang build: the engine and game libraries are compiled
 # with clang and warnings as errors, so code gcc accepts but clang rejects
-# fails here.
+# fails here, and the clang-built game must end the golden fight in the same
+# world as the gcc build (one simulation on every compiler).
 #
 #   scripts/ci/fuzz.sh             each target for 30 s, two at a time
 #   FUZZ_SECONDS=600 FUZZ_JOBS=3 scripts/ci/fuzz.sh    a long run
@@ -24,10 +25,13 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" \
   -DZORVANE_SANITIZE=ON -DZORVANE_WERROR=ON -DZORVANE_FUZZ=ON \
   -DZORVANE_TESTS=OFF -DZORVANE_BENCH=OFF >/dev/null
-if ! cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >build/fuzz/build.log; then
+if ! cmake --build build/fuzz -j "$(nproc)" --target zorvane "${targets[@]/#/fuzz_}" >build/fuzz/build.log; then
   tail -n 60 build/fuzz/build.log >&2
   exit 1
 fi
+ZORVANE_OTHER_EXE=$PWD/build/fuzz/bin/zorvane build/ci/bin/game_golden_tests \
+  --gtest_filter='GoldenFight.OtherBuildEndsInTheSameWorld' --gtest_brief=1
+echo "fuzz: the clang build ends the golden fight in the stored world"
 
 # Seed corpora, fresh each run; what the fuzzer adds stays until the next run.
 work=build/fuzz/corpus findings=build/fuzz/findings

@@ -3,8 +3,10 @@
 # build/ci by default, gives the asset pack and the native program):
 #   1. the page and the node build come out of scripts/web.sh --build, and
 #      every C++ source of engine/ and game/ compiles with em++;
-#   2. a scripted fight under node gives the same events, dump (floats within
-#      1e-3, differing fields named) and progress files as the native build;
+#   2. one simulation on both platforms (scripts/ci/web/same_world.sh): the
+#      math table's bits, byte-identical dumps, event logs and progress files
+#      natively and under node on six fights, the golden hash, and every
+#      recorded fight replayed on the other platform;
 #   3. headless Chromium plays the page by touch: menu, fighter, difficulty,
 #      stage 1, walk right, punch, the progress file kept across a reload, no
 #      uncaught error; screenshots and timings go to build/web/ci/.
@@ -31,9 +33,9 @@ if missing:
 print(f"web: all {len(sources)} engine and game sources compile with em++")
 EOF
 
-# 2. Native and WebAssembly agree on a scripted fight.
-python3 scripts/ci/web/compare_native.py "$native/bin/zorvane" build/web-cmake/bin/zorvane_node.js \
-  "$native/bin/assets" scripts/ci/web/fight_script.txt build/web/ci/compare
+# 2. Native and WebAssembly run one world.
+cmake --build build/web-cmake -j "${WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}" --target zorvane_sim_math_check
+bash scripts/ci/web/same_world.sh "$native/bin/zorvane" build/web-cmake/bin/zorvane_node.js build/web/ci/same-world
 
 # 3. The page in headless Chromium, driven by a pinned puppeteer-core.
 tester=build/web-test
