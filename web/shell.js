@@ -74,11 +74,34 @@
   // The program's debug lines would cost the page more than the game itself,
   // so it runs quiet. Development runs may pass flags of their own:
   // ?args=--fight%20--stage%203.
-  const args = new URLSearchParams(location.search).get('args');
+  const query = new URLSearchParams(location.search);
+  const args = query.get('args');
+  const programArgs = args ? args.split(' ').filter(Boolean) : ['--quiet'];
+
+  // ?replay=ADDRESS plays a fight recorded on any edition (a .zrp file from
+  // this page's own site) and prints whether it ends in the recorded state.
+  const replay = query.get('replay');
+  const REPLAY_FILE = '/replay.zrp';
+  function loadReplay() {
+    Module.addRunDependency('zorvane-replay');
+    const done = () => Module.removeRunDependency('zorvane-replay');
+    const url = new URL(replay, location.href);
+    if (url.origin !== location.origin) {
+      console.error('replay not loaded: ' + replay + ' is not on this site');
+      return done();
+    }
+    fetch(url)
+      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+      .then((bytes) => Module.FS.writeFile(REPLAY_FILE, new Uint8Array(bytes)))
+      .catch((e) => console.error('replay not loaded: ' + e))
+      .finally(done);
+  }
+  if (replay) programArgs.push('--replay', REPLAY_FILE);
 
   window.Module = {
     canvas,
-    arguments: args ? args.split(' ').filter(Boolean) : ['--quiet'],
+    arguments: programArgs,
+    preRun: replay ? [loadReplay] : [],
     timing,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

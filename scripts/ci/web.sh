@@ -9,7 +9,9 @@
 #      recorded fight replayed on the other platform;
 #   3. headless Chromium plays the page by touch: menu, fighter, difficulty,
 #      stage 1, walk right, punch, the progress file kept across a reload, no
-#      uncaught error; screenshots and timings go to build/web/ci/.
+#      uncaught error; screenshots and timings go to build/web/ci/;
+#   4. a fight recorded on the desktop plays back in the page (?replay=) and
+#      one recorded in the page on the desktop, each to its closing hash.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -40,10 +42,13 @@ bash scripts/ci/web/same_world.sh "$native/bin/zorvane" build/web-cmake/bin/zorv
 # 3. The page in headless Chromium, driven by a pinned puppeteer-core.
 tester=build/web-test
 mkdir -p "$tester"
-cp scripts/ci/web/package.json scripts/ci/web/package-lock.json scripts/ci/web/browser_test.mjs "$tester/"
+cp scripts/ci/web/package.json scripts/ci/web/package-lock.json scripts/ci/web/*.mjs "$tester/"
 if ! cmp -s scripts/ci/web/package-lock.json "$tester/installed.lock"; then
   (cd "$tester" && npm ci --no-audit --no-fund --loglevel=error)
   cp scripts/ci/web/package-lock.json "$tester/installed.lock"
 fi
 mkdir -p build/web/ci
 node "$tester/browser_test.mjs" build/web build/web/ci
+
+# 4. Fights cross between the desktop and the page, both ways.
+node "$tester/replay_test.mjs" build/web "$(realpath "$native/bin/zorvane")" build/web/ci/replays
