@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/file_writes.h"
+#include "engine/platform/writable_path.h"
 #include "game/app/fight_carryover.h"
 #include "game/app/scene_chain.h"
 #include "game/app/world_dump.h"
@@ -211,6 +212,8 @@ void ReplayRecorder::close() {
 }
 
 bool ReplayRecorder::write() {
+  // A data folder that could not be made was warned about once already.
+  if (folder_.starts_with(eng::getWritablePath()) && !eng::isWritablePathUsable()) return false;
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(fs::path(folder_).parent_path(), ec))) {
     if (!folderWarned_)
