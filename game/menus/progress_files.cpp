@@ -254,14 +254,19 @@ bool saveTogether(std::vector<FileText> files) {
 }  // namespace
 
 void finishInterruptedWrites() {
-  waitForWrites();  // this process's own scratch files are not left over
+  // A scratch file of a write still queued in this process is the writer's
+  // own, not a leftover: such files are left to it.
+  auto mine = [](const std::string& path) { return queuedText(path).has_value(); };
+  const std::string kills = pathOf(kKillCountFile);
   // A stage's clear is written together with the kill total, whose scratch
   // file comes last: the stage's is finished only when that one is whole.
-  const bool killsWhole = holdsWholeCount(eng::scratchPathOf(pathOf(kKillCountFile)));
-  for (int stage = 1; stage <= kStageCount; ++stage)
-    settleScratch(pathOf(stageFileName(stage)), killsWhole);
+  const bool killsWhole = holdsWholeCount(eng::scratchPathOf(kills));
+  for (int stage = 1; stage <= kStageCount; ++stage) {
+    const std::string path = pathOf(stageFileName(stage));
+    if (!mine(path) && !mine(kills)) settleScratch(path, killsWhole);
+  }
   for (const char* name : {kKillCountFile, kTimeFile, kMessageFile})
-    settleScratch(pathOf(name), true);
+    if (!mine(pathOf(name))) settleScratch(pathOf(name), true);
 }
 
 int saveFile(const char* path, const char* text) {
