@@ -136,15 +136,28 @@ void Menu::onExit() {
   Node::onExit();
 }
 
+// The item drawn under the point, the one on top first; else, of the items
+// whose touch box (grown to the minimum touch side) holds it, the one whose
+// centre is nearest.
 MenuItem* Menu::itemAt(Vec2 windowPoint) const {
   const Vec2 local = convertToNodeSpace(windowPoint);
   const auto& kids = getChildren();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {  // the one drawn on top first
+  MenuItem* nearest = nullptr;
+  float nearestDistance = 0;
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(it->get());
-    if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().contains(local))
-      return item;
+    if (!item || !item->isVisible() || !item->isEnabled()) continue;
+    if (item->getBoundingBox().contains(local)) return item;
+    if (!touchBoxOf(*item).contains(windowPoint)) continue;
+    const Rect box = windowBoxOf(*item);
+    const float dx = windowPoint.x - box.midX(), dy = windowPoint.y - box.midY();
+    const float distance = dx * dx + dy * dy;
+    if (!nearest || distance < nearestDistance) {
+      nearest = item;
+      nearestDistance = distance;
+    }
   }
-  return nullptr;
+  return nearest;
 }
 
 bool Menu::touchBegan(const Touch& touch) {

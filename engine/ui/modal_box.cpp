@@ -7,6 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/renderer.h"
 #include "engine/media/label.h"
+#include "engine/ui/ui_util.h"
 
 namespace eng {
 
@@ -120,23 +121,27 @@ void ModalBox::open() {
 }
 
 // Lays the panel out from the window size: title, wrapped lines, OK below.
+// The OK button is at least a thumb's minimum touch side tall.
 void ModalBox::build(const MessageBoxCall& call) {
   const Size win = Director::get().getWindowSize();
+  const float scale = style_.referenceHeight > 0 ? win.height / style_.referenceHeight : 1;
+  const float textSize = style_.textSize * scale;
   const float panelWidth = win.width * style_.widthFraction;
-  const float pad = style_.textSize;
-  Ref<Label> title = makeLabel(style_, call.title, style_.titleSize);
-  Ref<Label> probe = makeLabel(style_, "", style_.textSize);
+  const float pad = textSize;
+  Ref<Label> title = makeLabel(style_, call.title, style_.titleSize * scale);
+  Ref<Label> probe = makeLabel(style_, "", textSize);
   lines_ = wrapText(call.text, panelWidth - 2 * pad,
                     [&](std::string_view s) { return probe->measureWidth(s); });
   std::vector<Ref<Label>> texts;
   float textHeight = 0;
   for (const std::string& line : lines_) {
-    texts.push_back(makeLabel(style_, line.empty() ? " " : line, style_.textSize));
+    texts.push_back(makeLabel(style_, line.empty() ? " " : line, textSize));
     textHeight += texts.back()->getContentSize().height;
   }
-  Ref<Label> okText = makeLabel(style_, "OK", style_.textSize);
-  const Size okSize{std::max(4 * style_.textSize, okText->getContentSize().width + pad),
-                    okText->getContentSize().height + pad * 0.5f};
+  Ref<Label> okText = makeLabel(style_, "OK", textSize);
+  const float thumb = minimumTouchSide();
+  const Size okSize{std::max({4 * textSize, okText->getContentSize().width + pad, thumb}),
+                    std::max(okText->getContentSize().height + pad * 0.5f, thumb)};
   const float height =
       pad + title->getContentSize().height + pad * 0.5f + textHeight + pad + okSize.height + pad;
   const Rect panel{{(win.width - panelWidth) / 2, (win.height - height) / 2}, {panelWidth, height}};

@@ -27,9 +27,13 @@ class Label;
 
 struct ModalBoxStyle {
   std::string fontPath;  // asset path of a TrueType font; empty: the system font
+  // Text sizes in pixels of a window `referenceHeight` tall; they grow and
+  // shrink with the window's height, so the box reads the same on every
+  // screen. A reference height of 0 keeps them in window pixels.
   float titleSize = 40;
   float textSize = 28;
   float widthFraction = 0.6f;  // panel width, of the window width
+  float referenceHeight = 720;
 };
 
 // Breaks `text` into lines no wider than `width` as `measure` gives widths,

@@ -76,7 +76,7 @@ void TouchButton::onExit() {
 
 bool TouchButton::touchBegan(const Touch& touch) {
   if (touchId_ >= 0 || !enabled_ || !touchEnabled_ || !isShownOnScreen(*this) ||
-      !hitsContent(*this, touch.location))
+      !touchBoxOf(*this).contains(touch.location))
     return false;
   touchId_ = touch.id;
   setHighlighted(true);
@@ -86,14 +86,14 @@ bool TouchButton::touchBegan(const Touch& touch) {
 
 void TouchButton::touchMoved(const Touch& touch) {
   if (touch.id != touchId_) return;
-  setHighlighted(hitsContent(*this, touch.location));
+  setHighlighted(touchBoxOf(*this).contains(touch.location));
   sendTouchEvent(TouchEventType::Moved);
 }
 
 void TouchButton::touchEnded(const Touch& touch, bool cancelled) {
   if (touch.id != touchId_) return;
   touchId_ = -1;
-  const bool over = !cancelled && hitsContent(*this, touch.location);
+  const bool over = !cancelled && touchBoxOf(*this).contains(touch.location);
   setHighlighted(false);
   sendTouchEvent(over ? TouchEventType::Ended : TouchEventType::Cancelled);
 }

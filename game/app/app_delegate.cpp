@@ -3,6 +3,7 @@
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
+#include "engine/ui/ui_util.h"
 #include "game/app/game_state.h"
 #include "game/app/logo_video.h"
 #include "game/app/replay_player.h"
@@ -52,8 +53,13 @@ eng::ModalBoxStyle messageBoxStyle() {
   return {"fonts/Marker Felt.TTF", 44, 30, 0.6f};
 }
 
+void useThumbSizedTargets() {
+  eng::setMinimumTouchFraction(0.105f);
+}
+
 void AppDelegate::onLaunched(eng::AppShell& shell) {
   shell.setModalBoxStyle(messageBoxStyle());
+  useThumbSizedTargets();
   if (!shell.hasWindow()) shell.createWindow("Zorvane", {kWindowWidth, kWindowHeight});
   if (shell.hasWindow()) {
     shell.setWindowIcon("icons/zorvane-64.png");

@@ -380,6 +380,7 @@ void startWorld(GallerySize size, const std::string& dataDir) {
   fs::create_directories(dataDir, ec);
   eng::setWritablePath(dataDir + "/");
   clearPartnerOrders();
+  useThumbSizedTargets();
   messageBoxes = std::make_unique<eng::ModalBox>(messageBoxStyle());
   messageBoxes->install();
 }

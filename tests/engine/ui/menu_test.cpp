@@ -3,6 +3,8 @@
 // disabled; a callback may remove its own menu.
 #include "engine/ui/menu.h"
 
+#include "engine/ui/ui_util.h"
+
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace eng::test {
@@ -51,6 +53,33 @@ TEST_F(MenuTest, ItemFiresOnlyWhenTheTouchEndsOnTheItemItBeganOn) {
     EXPECT_FALSE(a->isSelected());
     EXPECT_FALSE(b->isSelected());
   }
+}
+
+// With a minimum touch side of 0.1 of the 720-pixel height (72 px), the
+// 40 x 20 items take touches in a 72 x 72 box around their centre; where two
+// such boxes overlap, a touch goes to the item drawn under it, else to the
+// nearer centre.
+TEST_F(MenuTest, SmallItemsTakeTouchesInAThumbSizedBox) {
+  setMinimumTouchFraction(0.1f);
+  b->setPosition(150, 100);  // pictures 80-120 and 130-170; touch boxes 64-136 and 114-186
+  const struct {
+    float x, y;
+    const char* fired;
+  } cases[] = {
+      {100, 130, "a"},  // above the picture, inside the box
+      {100, 140, ""},   // past the box
+      {62, 100, ""},   {66, 100, "a"}, {124, 100, "a"}, {128, 100, "b"},  // nearer b's centre
+      {132, 100, "b"},                                                    // on b's picture
+  };
+  for (const auto& c : cases) {
+    fired.clear();
+    tap(c.x, c.y);
+    EXPECT_EQ(fired, c.fired) << c.x << ", " << c.y;
+  }
+  setMinimumTouchFraction(0);
+  fired.clear();
+  tap(100, 130);
+  EXPECT_EQ(fired, "") << "without a minimum the picture is the target";
 }
 
 TEST_F(MenuTest, PicturesFollowSelectionAndEnabledState) {

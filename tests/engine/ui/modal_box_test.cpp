@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/media/software_renderer.h"
+#include "engine/ui/ui_util.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace eng::test {
@@ -146,6 +147,29 @@ TEST_F(ModalBoxTest, ThePanelIsDrawnOverTheScene) {
   EXPECT_EQ(canvas.pixelAt(320, 180), before);
   Director::get().setRenderer(nullptr);
   Director::get().setWindowSize({1280, 720});
+}
+
+// The box is laid out in units of the window's height: on a 2340 x 1080
+// phone it takes the same share of the screen as at 1280 x 720, and its OK
+// button is at least the minimum touch side (7 mm there) tall and wide.
+TEST_F(ModalBoxTest, ThePanelScalesWithTheWindowAndOkIsAThumbWide) {
+  setMinimumTouchFraction(0.105f);
+  float okShare[2] = {};
+  const Size windows[] = {{1280, 720}, {2340, 1080}};
+  for (size_t i = 0; i < 2; ++i) {
+    Director::get().setWindowSize(windows[i]);
+    Director::get().setVisibleRect({0, 0}, windows[i]);
+    showMessageBox("Try Later!", "Please try again in some time.");
+    const Rect ok = box.okButtonRect();
+    EXPECT_GE(ok.size.height, 0.105f * windows[i].height - 0.01f);
+    EXPECT_GE(ok.size.width, 0.105f * windows[i].height - 0.01f);
+    okShare[i] = ok.minY() / windows[i].height;
+    press(KeyCode::Escape);
+  }
+  EXPECT_NEAR(okShare[0], okShare[1], 0.02f) << "OK sits as high on either screen";
+  setMinimumTouchFraction(0);
+  Director::get().setWindowSize({1280, 720});
+  Director::get().setVisibleRect({0, 0}, {1280, 720});
 }
 
 TEST(WrapText, BreaksAtSpacesWithinTheWidth) {

@@ -3,6 +3,8 @@
 // through a turned parent.
 #include "engine/ui/touch_button.h"
 
+#include "engine/ui/ui_util.h"
+
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace eng::test {
@@ -43,6 +45,17 @@ TEST_F(TouchButtonTest, ReportsEveryEventTypeByNumber) {
     EXPECT_FALSE(button->isHighlighted());
     button->removeFromParent();
   }
+}
+
+TEST_F(TouchButtonTest, ASmallButtonTakesTouchesInAThumbSizedBox) {
+  setMinimumTouchFraction(0.1f);  // 72 px: 36 px each side of the centre
+  std::vector<int> events;
+  addButton({100, 100}, events);
+  tap(100, 130);
+  tap(100, 140);
+  tap(130, 100);
+  EXPECT_EQ(events, (std::vector<int>{0, 2, 0, 2}));
+  setMinimumTouchFraction(0);
 }
 
 TEST_F(TouchButtonTest, HighlightedWhileHeldAndOverTheButton) {

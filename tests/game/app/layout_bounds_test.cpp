@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,6 +23,9 @@
 #include "engine/media/particle_system.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/touch_button.h"
+#include "engine/ui/ui_util.h"
 #include "game/app/gallery.h"
 #include "game/app/game_state.h"
 #include "game/combat/tags.h"
@@ -304,6 +308,38 @@ TEST_F(LayoutBounds, EveryScreenAtEverySizeKeepsItsPartsApartAndOnScreen) {
       endGalleryShot();
     }
   }
+}
+
+// Every button a finger can press on a 2340 x 1080 phone (about 15.6 px per
+// mm) takes touches in a box at least 7 mm (109 px) across, whatever size
+// its picture is drawn at.
+TEST_F(LayoutBounds, EveryTouchTargetIsAThumbWideOnAPhone) {
+  constexpr float kPixelsPerMm = 15.6f, kThumbMm = 7;
+  const GallerySize& phone = kGallerySizes[2];
+  ASSERT_EQ(std::string_view(phone.name), "phone");
+  size_t checked = 0;
+  for (const GalleryShot& shot : galleryShots()) {
+    reachGalleryShot(shot, phone, dataDir);
+    std::vector<const eng::Node*> targets;
+    std::function<void(const eng::Node&)> visit = [&](const eng::Node& n) {
+      if (!n.isVisible()) return;
+      const auto* item = dynamic_cast<const eng::MenuItem*>(&n);
+      const auto* button = dynamic_cast<const eng::TouchButton*>(&n);
+      if ((item && item->isEnabled()) || (button && button->isEnabled())) targets.push_back(&n);
+      for (const auto& c : n.getChildren()) visit(*c);
+    };
+    if (eng::Scene* scene = eng::Director::get().getRunningScene()) visit(*scene);
+    checked += targets.size();
+    for (const eng::Node* t : targets) {
+      const eng::Rect box = eng::touchBoxOf(*t);
+      const float mm = std::min(box.size.width, box.size.height) / kPixelsPerMm;
+      EXPECT_GE(mm, kThumbMm) << shot.name << ": a target at (" << box.midX() << ", " << box.midY()
+                              << ") takes touches in " << box.size.width << " x " << box.size.height
+                              << " px";
+    }
+    endGalleryShot();
+  }
+  EXPECT_GT(checked, 100u) << "the screens' buttons were not found";
 }
 
 // The camera keeps its target at 42.5 % across and 37.5 % up the window; the
