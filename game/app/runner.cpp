@@ -1,11 +1,13 @@
 // runner.cpp: the scenario runner around the application shell.
 #include "game/app/runner.h"
 
-#include <unistd.h>  // getpid: a scratch folder per process
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -316,6 +318,25 @@ int ScenarioRunner::run() {
   return dumped ? 0 : 1;
 }
 
+// A new folder of this run's own in the user's temporary folder ($TMPDIR,
+// else /tmp), ending in '/'; empty with the reason when none can be made.
+std::string makePrivateFolder(const std::string& prefix, std::string& why) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string name = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+  if (!mkdtemp(name.data())) {
+    why = "cannot make " + name + ": " + std::strerror(errno);
+    return "";
+  }
+  // mkdtemp makes a new folder, ours and 0700; one that is not is not used.
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+      (info.st_mode & 0777) != 0700) {
+    why = name + " is not a private folder";
+    return "";
+  }
+  return name + "/";
+}
+
 }  // namespace
 
 void applyRunSettings(const RunOptions& options) {
@@ -336,9 +357,12 @@ int runGame(const RunOptions& given) {
   RunOptions options = given;
   std::string scratch;
   if (!options.replayPath.empty() && options.dataDir.empty()) {
-    scratch =
-        (std::filesystem::temp_directory_path() / ("zorvane-replay-" + std::to_string(getpid())))
-            .string();
+    std::string why;
+    scratch = makePrivateFolder("zorvane-replay-", why);
+    if (scratch.empty()) {
+      std::fprintf(stderr, "zorvane: no scratch folder for the replay: %s\n", why.c_str());
+      return 2;
+    }
     options.dataDir = scratch;
   }
   // What a replay prints is its verdict.

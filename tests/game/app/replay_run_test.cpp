@@ -3,6 +3,7 @@
 // and a replay that does not hold the fight it recorded is reported as such.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,49 @@ TEST_F(ReplayRun, FightReachedThroughTheMenusPlaysBackFromItsOwnStart) {
   run = runGame("--replay '" + files[0].string() + "'");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("matches the recording"), std::string::npos) << run.out;
+}
+
+TEST_F(ReplayRun, PlaysInANewPrivateFolderAndFollowsNothingPlanted) {
+  const std::string replayFile = tempPath("planted.zrp");
+  writeFile(replayFile, record(5, data_));
+  const std::string tmp = tempPath("tmp"), victim = tempPath("victim");
+  fs::create_directories(tmp);
+  fs::create_directories(victim);
+  writeFile(victim + "/\\stage1.txt", "4");
+  // The child waits until the name a scratch folder of its process number
+  // would have is planted: a link to another data folder.
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(gate[1]);
+    char go = 0;
+    if (read(gate[0], &go, 1) != 1) _exit(126);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    freopen("/dev/null", "w", stdout);
+    execl(ZORVANE_EXE, ZORVANE_EXE, "--headless", "--quiet", "--replay", replayFile.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(gate[0]);
+  const std::string planted = tmp + "/zorvane-replay-" + std::to_string(child);
+  fs::create_symlink(victim, planted);
+  EXPECT_EQ(write(gate[1], "x", 1), 1);
+  close(gate[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::is_symlink(planted)) << "the planted link was removed";
+  std::vector<std::string> inVictim, inTmp;
+  for (const auto& e : fs::directory_iterator(victim)) inVictim.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(tmp)) inTmp.push_back(e.path().filename());
+  EXPECT_EQ(inVictim, std::vector<std::string>{"\\stage1.txt"});
+  EXPECT_EQ(readAll(victim + "/\\stage1.txt"), "4");
+  // The run's own folder is gone with it.
+  EXPECT_EQ(inTmp, std::vector<std::string>{"zorvane-replay-" + std::to_string(child)});
+  fs::remove_all(tmp);
+  fs::remove_all(victim);
 }
 
 TEST_F(ReplayRun, KeepsItsOwnNewestTwentyAndRefusesBadFiles) {
