@@ -269,7 +269,7 @@ void Bot::tallyDamage(EndlessFightScene& fight) {
   }
   for (const auto& [runner, health] : runnerHealth_) {
     const auto now = std::find_if(runnerSeen_.begin(), runnerSeen_.end(),
-                                  [&](const auto& seen) { return seen.first == runner; });
+                                  [r = runner](const auto& seen) { return seen.first == r; });
     current_.enemiesTaken += std::max(0.0f, health - (now == runnerSeen_.end() ? 0 : now->second));
   }
   std::swap(runnerHealth_, runnerSeen_);
