@@ -373,8 +373,10 @@ int runGame(const RunOptions& given) {
   // Released at the end of a run; a browser page's run never returns here.
   auto runner = std::make_unique<ScenarioRunner>(options);
   const int status = runner->run();
+  // The run's saves are on the disk when it returns (its caller may remove
+  // the folder, or read the files).
+  progress::flushWrites();
   if (!scratch.empty()) {
-    progress::flushWrites();
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     eng::setWritablePath(given.dataDir);

@@ -31,6 +31,7 @@
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "tests/game/data_folder.h"
 #include "tests/scratch_folder.h"
 
 namespace zorvane {
@@ -282,7 +283,7 @@ class LayoutBounds : public ::testing::Test {
   }
   void TearDown() override {
     endGalleryShot();
-    fs::remove_all(dataDir);
+    zorvane::testing::removeDataFolder(dataDir);
   }
   std::map<std::string, PixelBox> bounds;
   std::string dataDir;

@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/writable_path.h"
 #include "game/menus/progress_files.h"
+#include "tests/game/data_folder.h"
 
 namespace zorvane::progress {
 namespace {
@@ -149,6 +150,21 @@ TEST_F(ProgressWriter, TheExitMakesTheWritesStillQueued) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(onDisk(path), "42");
   EXPECT_FALSE(fs::exists(path + ".new"));
+}
+
+TEST_F(ProgressWriter, ATestsDataFolderIsRemovedWholeWhileAWriteWaits) {
+  if (!canQueueWrites()) GTEST_SKIP() << "this host writes at once";
+  // What a fixture's TearDown meets: saves of the screen it showed, queued.
+  const fs::path folder = dir / "shown";
+  fs::create_directories(folder);
+  holdWrites(true);
+  for (const char* name : {"\\msg.txt", "\\time.txt"})
+    EXPECT_EQ(saveFile((folder / name).c_str(), "1"), 1);
+  zorvane::testing::removeDataFolder(folder.string());
+  EXPECT_FALSE(fs::exists(folder));
+  flushWrites();
+  EXPECT_FALSE(fs::exists(folder)) << "a save landed after the folder went";
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 }  // namespace
