@@ -1,8 +1,12 @@
 // gamepad.cpp: opening pads, and their buttons as engine keys.
 #include "engine/input/gamepad.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/log.h"
 #include "engine/input/input_dispatcher.h"
+#include "engine/platform/file_writes.h"
 
 namespace eng {
 
@@ -27,6 +31,8 @@ constexpr ButtonKeys kButtons[] = {
 };
 
 constexpr int kPlayers = 2;
+// The community database is about 0.5 MiB; a mapping file beyond this is not one.
+constexpr size_t kMaxMappingBytes = 4u << 20;
 
 }  // namespace
 
@@ -42,7 +48,20 @@ KeyCode GamepadSet::keyFor(int player, SDL_GameControllerButton button) {
 }
 
 int GamepadSet::addMappingsFromFile(const std::string& path) {
-  const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
+  std::string text;
+  bool cut = false;
+  if (const int error = readFileStart(path, kMaxMappingBytes, text, cut); error != 0) {
+    warnLog("gamepad: cannot read mappings from %s: %s", path.c_str(),
+            error == EINVAL ? "not a regular file" : std::strerror(error));
+    return -1;
+  }
+  if (cut) {
+    warnLog("gamepad: %s is larger than 4 MiB; only the mappings in its start are read",
+            path.c_str());
+    text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  }
+  const int added =
+      SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), int(text.size())), 1);
   if (added < 0) warnLog("gamepad: cannot read mappings from %s: %s", path.c_str(), SDL_GetError());
   return added;
 }

@@ -1,5 +1,12 @@
 // gamepad_test.cpp: a virtual game controller fights through key codes.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "engine/core/log.h"
 
 #include "engine/input/gamepad.h"
 #include "tests/engine/input/input_fixture.h"
@@ -78,6 +85,26 @@ TEST(GamepadMapping, EachPlayerGetsTheKeysOfTheirSide) {
 
 TEST_F(GamepadTest, UnreadableMappingFileWarns) {
   EXPECT_EQ(input().gamepads().addMappingsFromFile("/nonexistent/mappings.txt"), -1);
+}
+
+TEST_F(GamepadTest, AHugeMappingFileIsReadOnlyAsFarAsItsFirstMiBs) {
+  char folder[] = "/tmp/zorvane-mappings-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/gamecontrollerdb.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "03000000aa1900000e00000001000000,Huge File Pad,a:b0,b:b1,platform:Linux,\n";
+    const std::string filler(1023, '#');
+    for (int i = 0; i < 6 * 1024; ++i) out << filler << '\n';  // 6 MiB of comments
+    out << "03000000bb1900000e00000001000000,Past The Cap,a:b0,b:b1,platform:Linux,\n";
+  }
+  std::vector<std::string> warnings;
+  const int id = addWarningObserver([&](std::string_view w) { warnings.emplace_back(w); });
+  EXPECT_EQ(input().gamepads().addMappingsFromFile(path), 1);
+  removeWarningObserver(id);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("larger than 4 MiB"), std::string::npos) << warnings[0];
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -124,6 +124,22 @@ TEST_F(SettingsTest, AWindowSizeWithOneBadSideKeepsBothDefaults) {
   }
 }
 
+TEST_F(SettingsTest, AHugeFileIsReadOnlyAsFarAsItsFirst64KiB) {
+  fs::create_directories(dir + "/zorvane");
+  {
+    std::ofstream out(settingsPath(), std::ios::binary);
+    out << "music_volume = 40\n";
+    const std::string comment = "# " + std::string(1000, 'x') + "\n";
+    for (int i = 0; i < 2048; ++i) out << comment;  // 2 MiB
+    out << "effects_volume = 10\n";
+  }
+  const Settings s = loadSettings(settingsPath());
+  EXPECT_EQ(s.musicVolume, 40);
+  EXPECT_EQ(s.effectsVolume, Settings{}.effectsVolume);  // past the cap: not read
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("larger than 64 KiB"), std::string::npos) << warnings[0];
+}
+
 TEST_F(SettingsTest, FlagsWinOverTheFileForOneRun) {
   const char* argv[] = {"zorvane",      "--mute",     "--volume", "30",
                         "--skip-intro", "--windowed", "--size",   "1600x900"};
