@@ -125,6 +125,12 @@ void Bot::betweenSteps() {
   auto& director = eng::Director::get();
   step_ = director.getFrame();
   releaseTaps();
+  // A fight whose layer is gone is over for the bot now: the next fight's
+  // layer may be built at the same address, which must not pass for it.
+  if (fight_ && currentFightLayer != fight_) {
+    if (!fightOver_) endFight("unfinished");
+    fight_ = nullptr;
+  }
   const eng::Scene* scene = director.getRunningScene();
   if (!scene) return;
   if (currentFightLayer && currentFightLayer->getParent() == scene) {
