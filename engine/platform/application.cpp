@@ -5,7 +5,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -50,8 +52,10 @@ bool drawsNowhere(const char* driver) {
 
 bool AppShell::startSdl() {
   if (!headless_)
-    if (const std::string why = whyHostHasNoDisplay(kDisplayProbeSeconds); !why.empty())
+    if (const std::string why = whyHostHasNoDisplay(kDisplayProbeSeconds); !why.empty()) {
       fallBackToHeadless(why.c_str());
+      if (windowRefused_) return false;
+    }
   if (!headless_) {
     const Uint32 video = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
     const bool started = SDL_InitSubSystem(video) == 0;
@@ -98,6 +102,12 @@ void AppShell::stopSdl() {
 }
 
 void AppShell::fallBackToHeadless(const char* why) {
+  if (options_.requireWindow) {
+    std::fprintf(stderr, "error: no display (%s); cannot open the window asked for\n",
+                 why && *why ? why : "none found");
+    windowRefused_ = true;
+    return;
+  }
   warnLog("shell: no display (%s); running headless", why && *why ? why : "none found");
   if (options_.seconds < 0) options_.seconds = options_.fallbackSeconds;
   headless_ = true;
@@ -135,7 +145,7 @@ int AppShell::run(Application& app) {
   InputDispatcher::get();
   static const bool hooked = std::atexit(onExitInsideRun) == 0;
   (void)hooked;
-  if (!startSdl()) return 1;
+  if (!startSdl() || windowRefused_) return 1;
   gShellInRun = this;
   app_ = &app;
   if (headless_)
@@ -145,6 +155,10 @@ int AppShell::run(Application& app) {
   InputDispatcher& input = InputDispatcher::get();
   Director::get().setEventPump(&input);
   app.onLaunched(*this);
+  if (windowRefused_) {
+    gShellInRun = nullptr;
+    return 1;
+  }
   if (headless_)
     runHeadless();
   else
@@ -168,9 +182,12 @@ bool AppShell::createWindow(const std::string& title, Size size) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface_.alpha);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface_.depth);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface_.stencil);
-  const Size pixels = options_.windowPixels.width > 0 && options_.windowPixels.height > 0
-                          ? options_.windowPixels
-                          : size;
+  Size pixels = options_.windowPixels.width > 0 && options_.windowPixels.height > 0
+                    ? options_.windowPixels
+                    : size;
+  SDL_Rect usable{};
+  const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  if (bounded) pixels = fitInside(pixels, {float(usable.w), float(usable.h)});
   windowedPixels_ = pixels;
   fullscreen_ = options_.fullscreen;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -181,6 +198,7 @@ bool AppShell::createWindow(const std::string& title, Size size) {
     fallBackToHeadless(SDL_GetError());
     return false;
   }
+  if (bounded && !fullscreen_) fitFrameInside(usable);
   renderer_ = std::make_unique<SdlRenderer>(window_, true, size);
   if (!renderer_->isValid()) {
     closeWindow();
@@ -195,6 +213,28 @@ bool AppShell::createWindow(const std::string& title, Size size) {
   notices_ = std::make_unique<NoticeBanner>(modalStyle_.fontPath, modalStyle_.textSize);
   notices_->install();
   return true;
+}
+
+Size fitInside(Size wanted, Size area) {
+  const float scale = std::min({1.0f, area.width / wanted.width, area.height / wanted.height});
+  if (scale >= 1.0f) return wanted;
+  return {std::max(1.0f, std::floor(wanted.width * scale)),
+          std::max(1.0f, std::floor(wanted.height * scale))};
+}
+
+// The frame (title bar and borders) is known once the window exists, where
+// the window manager tells it.
+void AppShell::fitFrameInside(const SDL_Rect& usable) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+  const Size inner = {float(usable.w - left - right), float(usable.h - top - bottom)};
+  if (inner.width < 1 || inner.height < 1) return;
+  const Size fitted = fitInside(windowedPixels_, inner);
+  if (fitted.width == windowedPixels_.width && fitted.height == windowedPixels_.height) return;
+  windowedPixels_ = fitted;
+  SDL_SetWindowSize(window_, int(fitted.width), int(fitted.height));
+  SDL_SetWindowPosition(window_, usable.x + left + int(inner.width - fitted.width) / 2,
+                        usable.y + top + int(inner.height - fitted.height) / 2);
 }
 
 bool AppShell::setFullscreen(bool on) {
@@ -288,6 +328,7 @@ void AppShell::loseFocus() {
 }
 
 void AppShell::handleSdlEvent(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION) cursor_.mouseMoved();
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -349,6 +390,7 @@ FrameOutcome AppShell::windowedFrame() {
   const double elapsed =
       static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
+  keepCursor(elapsed);
   if (!director.isAnimating()) return FrameOutcome::Asleep;
   const int steps = clock_.advance(elapsed);
   for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
@@ -357,6 +399,13 @@ FrameOutcome AppShell::windowedFrame() {
     timedStep(director);
   }
   return steps == 0 ? FrameOutcome::Early : FrameOutcome::Stepped;
+}
+
+void AppShell::keepCursor(double seconds) {
+  const bool show = cursor_.update(seconds, app_ && app_->isInPlay(), fullscreen_);
+  if (show == cursorShown_) return;
+  cursorShown_ = show;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void AppShell::runHeadless() {

@@ -35,11 +35,13 @@
 
 #include "engine/core/director.h"  // FixedStepClock
 #include "engine/core/geometry.h"
+#include "engine/platform/cursor_keeper.h"
 #include "engine/platform/host.h"
 #include "engine/ui/modal_box.h"
 #include "engine/ui/notice.h"
 
 union SDL_Event;
+struct SDL_Rect;
 struct SDL_Window;
 
 namespace eng {
@@ -58,10 +60,16 @@ class Application {
   // The window lost the keyboard focus (another window came over it, or it
   // was minimised or hidden); the keys it held are already released.
   virtual void onFocusLost(AppShell& shell) { (void)shell; }
+  // True while the player needs no pointer (a fight running): the window
+  // may hide the mouse cursor (cursor_keeper.h).
+  virtual bool isInPlay() const { return false; }
 };
 
 struct ShellOptions {
   bool headless = false;
+  // A window was asked for: without a display the run does not fall back
+  // to headless but ends at once with status 1 and the reason.
+  bool requireWindow = false;
   // Headless: simulated seconds to run; negative runs until the director ends.
   double seconds = -1;
   // Simulated seconds of a run that asked for a window but found no display
@@ -91,6 +99,10 @@ struct SurfaceAttributes {
   int depth = 24, stencil = 8;
 };
 
+// `wanted` scaled down, its shape kept, until it fits inside `area`;
+// unchanged when it fits already.
+Size fitInside(Size wanted, Size area);
+
 class AppShell {
  public:
   // Longest wait for an X display to answer before running headless.
@@ -105,8 +117,8 @@ class AppShell {
   AppShell& operator=(const AppShell&) = delete;
 
   // Starts the engine, launches `app` and runs the loop. Returns 0, or 1
-  // when SDL itself cannot start. `app` keeps receiving background and
-  // foreground calls after the loop, so it must outlive the shell.
+  // when SDL itself cannot start or a required window cannot open. `app` keeps receiving background
+  // and foreground calls after the loop, so it must outlive the shell.
   int run(Application& app);
 
   bool isHeadless() const { return headless_; }
@@ -117,7 +129,9 @@ class AppShell {
   // The window's message box; null while there is no window.
   ModalBox* getModalBox() const { return modalBox_.get(); }
   // Opens the window titled `title`, drawing `size` units (the director's
-  // window size) scaled to fit; headless it only remembers the title. Sets
+  // window size) scaled to fit; headless it only remembers the title. A
+  // window larger than the display's usable area is shrunk into it, its
+  // shape kept. Sets
   // the director's window size and visible rectangle to `size`.
   bool createWindow(const std::string& title, Size size);
   bool hasWindow() const { return window_ != nullptr; }
@@ -152,6 +166,9 @@ class AppShell {
   // One director step, timed for afterStep when it is set.
   void timedStep(Director& director);
   void fallBackToHeadless(const char* why);
+  // Shrinks a window whose frame reaches past the usable area, and moves it in.
+  void fitFrameInside(const SDL_Rect& usable);
+  void keepCursor(double seconds);
   void closeWindow();
   bool handleWindowKey(const SDL_Event& event);
   void noteWindowMode();
@@ -174,6 +191,9 @@ class AppShell {
   bool headless_;
   bool background_ = false;
   bool quit_ = false;
+  bool windowRefused_ = false;  // a required window could not open
+  CursorKeeper cursor_;
+  bool cursorShown_ = true;
   bool fullscreen_ = false;
   Size windowedPixels_;       // the last size of the window while not fullscreen
   FixedStepClock clock_;      // windowed: real time into fixed steps

@@ -85,6 +85,10 @@ void AppDelegate::onEnterForeground(eng::AppShell&) {
   eng::Director::get().startAnimation();
 }
 
+bool AppDelegate::isInPlay() const {
+  return _hudEndless && _hudEndless->isFightInPlay();
+}
+
 void AppDelegate::onFocusLost(eng::AppShell&) {
   if (_hudEndless) _hudEndless->pauseOnFocusLoss();
 }

@@ -21,6 +21,7 @@ class AppDelegate : public eng::Application {
   void onEnterForeground(eng::AppShell& shell) override;
   // A running fight pauses; nothing resumes it when the focus comes back.
   void onFocusLost(eng::AppShell& shell) override;
+  bool isInPlay() const override;
 
  private:
   const RunOptions& options_;

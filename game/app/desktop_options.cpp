@@ -16,10 +16,14 @@
 namespace zorvane {
 
 void addDesktopOptions(CLI::App& app, DesktopFlags& f) {
-  app.add_flag_function(
+  auto* fullscreen = app.add_flag_function(
       "--fullscreen", [&f](std::int64_t) { f.fullscreen = true; }, "Start in desktop fullscreen");
   app.add_flag_function(
-      "--windowed", [&f](std::int64_t) { f.fullscreen = false; }, "Start in a window");
+         "--windowed", [&f](std::int64_t) { f.fullscreen = false; }, "Start in a window")
+      ->excludes(fullscreen);
+  app.add_flag("--require-window", f.requireWindow,
+               "Exit 1 when no window can open, rather than run headless (as --fullscreen and "
+               "--windowed do; the menu entry starts the game so)");
   app.add_option("--size", f.size, "Window size in pixels, WIDTHxHEIGHT (e.g. 1600x900)");
   app.add_flag("--mute", f.mute, "No music and no sound effects");
   app.add_option("--volume", f.volume, "Music and effects volume, 0 to 100")

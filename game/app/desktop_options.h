@@ -22,6 +22,7 @@ struct DesktopFlags {
   bool mute = false;
   std::optional<int> volume;  // --volume 0..100, music and effects
   bool skipIntro = false;
+  bool requireWindow = false;  // no headless fall-back without a display
   bool version = false;
 };
 

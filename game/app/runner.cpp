@@ -266,6 +266,9 @@ int ScenarioRunner::run() {
     windowMode_ = {fullscreen, pixels};
   };
   shellOptions.headless = options_.headless;
+  // A player who asked for a window hears why there is none.
+  shellOptions.requireWindow =
+      options_.desktop.requireWindow || options_.desktop.fullscreen.has_value();
   // A replay ends at its closing step.
   const double unbounded = replay_ ? -1.0 : kDefaultHeadlessSeconds;
   shellOptions.seconds = options_.seconds.value_or(options_.headless ? unbounded : -1.0);

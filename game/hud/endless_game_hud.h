@@ -109,6 +109,9 @@ class EndlessGameHud : public eng::Layer {
   // save-me offer) as the R key would, through the input queue, so that a
   // recording of the fight holds the pause too.
   void pauseOnFocusLoss();
+  // The fight runs with no panel, pause or offer over it: nothing on screen
+  // waits for the pointer.
+  bool isFightInPlay() const;
   void backCall(eng::Node* sender);
   void playAgainCall(eng::Node* sender);
   void nextCall(eng::Node* sender);

@@ -81,6 +81,11 @@ void EndlessGameHud::pauseCall(eng::Node*) {
   }
 }
 
+bool EndlessGameHud::isFightInPlay() const {
+  if (!isRunning() || gamePauseEndless || gameOverCheckEndless || saveLayer) return false;
+  return !(stageClearLayer && stageClearLayer->isVisible());
+}
+
 void EndlessGameHud::pauseOnFocusLoss() {
   if (!isRunning() || eng::Director::get().isLeavingScene()) return;
   if (gamePauseEndless || gameOverCheckEndless || saveLayer) return;

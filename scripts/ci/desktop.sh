@@ -104,6 +104,12 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 grep -q "cannot reach DISPLAY ':97'" "$work/gone.txt" || fail "no message: $(cat "$work/gone.txt")"
 [ "$elapsed" -lt 2000 ] || fail "the fall-back to headless took $elapsed ms"
 echo "desktop: unreachable display to headless in $elapsed ms"
+# Asked for a window (as the menu entry asks), the same display is an error.
+status=0
+env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:97 SDL_AUDIODRIVER=dummy \
+  "$game" --data-dir "$work/data" --windowed --seconds 0.5 >"$work/gone.txt" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "--windowed with an unreachable display gave status $status"
+grep -q "cannot open the window asked for" "$work/gone.txt" || fail "no message: $(cat "$work/gone.txt")"
 
 # The Debian package.
 (cd build/game && cpack -G DEB >/dev/null)

@@ -227,6 +227,52 @@ TEST_F(ShellTest, F11AndAltEnterSwitchFullscreenAndNeverReachTheGame) {
   EXPECT_EQ(heard, std::vector<int>{int(KeyCode::Enter)});
 }
 
+// The dummy driver's display is 1024x768: a window asked larger is shrunk
+// into it with its shape; one that fits is left as asked.
+TEST_F(ShellTest, AWindowLargerThanTheDisplayIsShrunkIntoItsUsableArea) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const struct {
+    Size asked, opened;
+  } cases[] = {
+      {{4000, 3000}, fitInside({4000, 3000}, {float(usable.w), float(usable.h)})},
+      {{640, 360}, {640, 360}},
+  };
+  EXPECT_LE(cases[0].opened.width, float(usable.w));
+  EXPECT_LE(cases[0].opened.height, float(usable.h));
+  EXPECT_NEAR(cases[0].opened.width / cases[0].opened.height, 4.0 / 3.0, 0.01);
+  for (const auto& c : cases) {
+    TestApp app;
+    int w = 0, h = 0;
+    app.launched = [&](AppShell& shell) {
+      SDL_GetWindowSize(shell.getSdlWindow(), &w, &h);
+      push(SDL_QUIT);
+    };
+    AppShell shell({.windowPixels = c.asked});
+    EXPECT_EQ(shell.run(app), 0);
+    EXPECT_EQ(w, int(c.opened.width)) << c.asked.width;
+    EXPECT_EQ(h, int(c.opened.height)) << c.asked.width;
+  }
+}
+
+TEST(FitInside, ScalesDownKeepingTheShapeAndNeverUp) {
+  const struct {
+    Size wanted, area, fitted;
+  } cases[] = {
+      {{4000, 3000}, {1920, 1080}, {1440, 1080}},
+      {{3000, 1000}, {1920, 1080}, {1920, 640}},
+      {{1280, 720}, {1920, 1080}, {1280, 720}},
+      {{1280, 720}, {1280, 720}, {1280, 720}},
+  };
+  for (const auto& c : cases) {
+    const Size got = fitInside(c.wanted, c.area);
+    EXPECT_EQ(got.width, c.fitted.width) << c.wanted.width << "x" << c.wanted.height;
+    EXPECT_EQ(got.height, c.fitted.height) << c.wanted.width << "x" << c.wanted.height;
+  }
+}
+
 // Saves the display variables and sets them for one test.
 class DisplayEnvironment {
  public:
@@ -265,6 +311,28 @@ TEST_F(ShellTest, ADisplayThatDoesNotAnswerMeansAHeadlessRunAndOneLine) {
               std::string::npos)
         << warnings[0];
     EXPECT_NE(warnings[0].find("running headless"), std::string::npos) << warnings[0];
+  }
+}
+
+// A player who asked for a window is told there is none and the game does
+// not start, rather than play on unseen.
+TEST_F(ShellTest, ARequiredWindowWithoutADisplayEndsTheRunWithStatusOne) {
+  for (const char* display : {":97", ""}) {
+    Director::get().reset();
+    DisplayEnvironment env(display);
+    if (!*display) unsetenv("DISPLAY");
+    TestApp app;
+    AppShell shell(
+        {.headless = false, .requireWindow = true, .seconds = -1, .fallbackSeconds = 0.25});
+    ::testing::internal::CaptureStderr();
+    const int status = shell.run(app);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1) << display;
+    EXPECT_EQ(Director::get().getFrame(), 0u) << display;
+    EXPECT_NE(err.find("cannot open the window asked for"), std::string::npos) << err;
+    if (*display) {
+      EXPECT_NE(err.find("cannot reach DISPLAY ':97'"), std::string::npos) << err;
+    }
   }
 }
 

@@ -31,7 +31,7 @@ GameRun runGame(const std::string& tag, const std::string& env, const std::strin
   const std::string dir = zorvane::testing::scratchFolder() + test + "-" + tag + "/";
   std::filesystem::create_directories(dir + "config/zorvane");
   if (!settings.empty()) zorvane::testing::writeFile(dir + "config/zorvane/settings.ini", settings);
-  const std::string command = "env XDG_CONFIG_HOME='" + dir + "config' " + env + " '" +
+  const std::string command = "env " + env + " XDG_CONFIG_HOME='" + dir + "config' '" +
                               ZORVANE_EXE + "' --data-dir '" + dir + "data' " + args + " >'" + dir +
                               "out.txt' 2>'" + dir + "err.txt'";
   GameRun run;
@@ -74,6 +74,30 @@ TEST(DesktopRun, AWindowedRunKeepsTheTerminalQuietUnlessAskedHeadlessRunsPrint) 
   const GameRun broken = runGame("broken-setting", window, kFight, "verbose = maybe\n");
   EXPECT_EQ(lines(broken.out), 0);
   EXPECT_NE(broken.err.find("bad value 'maybe' for verbose"), std::string::npos) << broken.err;
+}
+
+// A DISPLAY left over from an old session (nothing answers on :97).
+TEST(DesktopRun, AStaleDisplayEndsARunThatAskedForAWindowAndFallsBackOtherwise) {
+  const std::string stale =
+      "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:97 DBUS_SESSION_BUS_ADDRESS=disabled: "
+      "SDL_AUDIODRIVER=dummy";
+  const struct {
+    const char* args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"--windowed", 1, "cannot open the window asked for"},
+      {"--fullscreen", 1, "cannot open the window asked for"},
+      {"--require-window", 1, "cannot open the window asked for"},
+      {"", 0, "running headless"},
+  };
+  for (const auto& c : cases) {
+    const GameRun run = runGame(c.args[0] ? c.args + 2 : "plain", stale,
+                                std::string(c.args) + " --skip-intro --seconds 0.2");
+    EXPECT_EQ(run.status, c.status) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find("cannot reach DISPLAY ':97'"), std::string::npos) << run.err;
+  }
 }
 
 TEST(DesktopRun, QuietAndVerboseTogetherAreRefused) {

@@ -168,6 +168,7 @@ TEST(DesktopFlags, BadValuesAreOneShortLineAndVersionNamesTheBuild) {
       {{"zorvane", "--size", "big"}, 2, "zorvane: --size: give WIDTHxHEIGHT"},
       {{"zorvane", "--size", "100x100"}, 2, "zorvane: --size: give WIDTHxHEIGHT"},
       {{"zorvane", "--volume", "101"}, 2, "zorvane: --volume"},
+      {{"zorvane", "--fullscreen", "--windowed"}, 2, "zorvane: --fullscreen excludes --windowed"},
       {{"zorvane", "--version"}, 0, "zorvane 0."},
   };
   for (const Case& c : cases) {

@@ -91,6 +91,26 @@ TEST_F(Pause, PausingTwiceReturnsToRunning) {
   EXPECT_GT(eng::Director::get().getTime(), before);
 }
 
+// The window may hide the mouse cursor only while nothing on screen waits
+// for the pointer.
+TEST_F(Pause, TheFightIsInPlayOnlyWithoutAPauseOfferOrPanel) {
+  startOnePlayer();
+  EXPECT_TRUE(hud().isFightInPlay());
+  hud().pauseCall(nullptr);
+  EXPECT_FALSE(hud().isFightInPlay()) << "paused";
+  hud().pauseCall(nullptr);
+  EXPECT_TRUE(hud().isFightInPlay());
+  hud().drawSaveLayer();
+  EXPECT_FALSE(hud().isFightInPlay()) << "save-me offer";
+  hud().continueNow(nullptr, eng::TouchEventType::Ended);
+  EXPECT_TRUE(hud().isFightInPlay());
+  hud().stageClearLayer->setVisible(true);
+  EXPECT_FALSE(hud().isFightInPlay()) << "stage cleared";
+  hud().stageClearLayer->setVisible(false);
+  gameOverCheckEndless = true;
+  EXPECT_FALSE(hud().isFightInPlay()) << "game over";
+}
+
 TEST_F(Pause, RefusedSaveKeepsTheOfferAndTheFightPaused) {
   startOnePlayer();
   hud().drawSaveLayer();
