@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/bounded_log.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/asset_path.h"
@@ -469,12 +470,12 @@ bool SoundEngine::startWithDevice() {
 
 void SoundEngine::startHeadless() {
   backend_ = std::make_unique<SilentBackend>();
-  recording_ = true;
 }
 
 void SoundEngine::shutdown() {
   backend_ = std::make_unique<SilentBackend>();
   calls_.clear();
+  recording_ = false;
   musicVolume_ = effectsVolume_ = 1;
 }
 
@@ -485,7 +486,7 @@ bool SoundEngine::hasDevice() const {
 void SoundEngine::note(SoundCall call) {
   call.time = Director::get().getTime();
   for (size_t i = 0; i < observers_.size(); ++i) observers_[i].second(call);
-  if (recording_) calls_.push_back(std::move(call));
+  if (recording_) appendBounded(calls_, std::move(call));
 }
 
 void SoundEngine::playBackgroundMusic(std::string_view path, bool loop) {

@@ -7,8 +7,9 @@
 // bytes, never from the name: WAV or OGG data under an .mp3 name plays.
 //
 // Every call is described as a SoundCall and handed to the observers (the
-// headless runner logs them with the simulated time); while recording (the
-// default when headless) calls are also kept for tests to inspect.
+// headless runner logs them with the simulated time); while recording (off
+// until a test turns it on) the latest calls are also kept for it to inspect,
+// at most kRecordLimit of them.
 //
 // A missing or undecodable file warns once per path and plays nothing. Pitch
 // is recorded but sounds play at their own pitch (SDL_mixer has no pitch
@@ -113,7 +114,9 @@ class SoundEngine {
   void setPlayerVolumes(float music, float effects);
 
   // --- record and observers ------------------------------------------------------
+  // Keeps the calls from now on (shutdown turns it off and forgets them).
   void setRecording(bool on) { recording_ = on; }
+  bool isRecording() const { return recording_; }
   const std::vector<SoundCall>& getCalls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
   // How many recorded calls of `kind` name `path`.
@@ -132,7 +135,7 @@ class SoundEngine {
   std::vector<std::pair<int, Observer>> observers_;
   int nextObserver_ = 1;
   unsigned lastEffect_ = 0;
-  bool recording_ = true;
+  bool recording_ = false;
   float musicVolume_ = 1;
   float effectsVolume_ = 1;
 };

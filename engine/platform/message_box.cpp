@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "engine/core/bounded_log.h"
 #include "engine/core/director.h"
 
 namespace eng {
@@ -27,7 +28,7 @@ void showMessageBox(std::string_view title, std::string_view text) {
   State& s = state();
   MessageBoxCall call{std::string(title), std::string(text), Director::get().getTime()};
   for (size_t i = 0; i < s.observers.size(); ++i) s.observers[i].second(call);
-  s.calls.push_back(call);
+  appendBounded(s.calls, call);
   if (s.presenter) s.presenter(call);
 }
 

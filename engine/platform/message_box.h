@@ -3,8 +3,8 @@
 // A windowed run installs a presenter (the in-game modal box, ui/modal_box.h)
 // that shows each box over the running game without stopping it. Without one
 // (headless runs, tests) nothing is shown and nothing blocks. Every box, shown
-// or not, is kept in a record and handed to the observers, so the runner can
-// log it.
+// or not, is kept in a record (the latest kRecordLimit) and handed to the
+// observers, so the runner can log it.
 #pragma once
 
 #include <functional>

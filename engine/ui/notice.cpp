@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "engine/core/bounded_log.h"
 #include "engine/core/director.h"
 #include "engine/core/renderer.h"
 #include "engine/media/label.h"
@@ -41,7 +42,7 @@ void showNotice(std::string_view text) {
   State& s = state();
   NoticeCall call{std::string(text), Director::get().getTime()};
   for (size_t i = 0; i < s.observers.size(); ++i) s.observers[i].second(call);
-  s.calls.push_back(call);
+  appendBounded(s.calls, call);
   if (s.banner) s.banner->present(call);
 }
 

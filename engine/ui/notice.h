@@ -1,8 +1,9 @@
 // notice.h: short in-game notices ("Progress copied to the clipboard"): one
 // line shown for a few seconds at the top of the window over the game, which
-// goes on under it and keeps all its input. Every notice is recorded and told
-// to the observers (the runner's event log, tests); a windowed run installs a
-// NoticeBanner to draw them, so headless runs only record them.
+// goes on under it and keeps all its input. Every notice is recorded (the
+// latest kRecordLimit) and told to the observers (the runner's event log,
+// tests); a windowed run installs a NoticeBanner to draw them, so headless
+// runs only record them.
 #pragma once
 
 #include <functional>

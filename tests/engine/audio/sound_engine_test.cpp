@@ -1,6 +1,7 @@
 // sound_engine_test.cpp: format sniffing, the headless record and observers,
 // music state, broken files, and real playback on SDL's dummy audio driver.
 #include "engine/audio/sound_engine.h"
+#include "engine/core/bounded_log.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -33,6 +34,7 @@ class SoundTest : public MediaTest {
     MediaTest::SetUp();
     sound().shutdown();
     sound().startHeadless();
+    sound().setRecording(true);
     writeFile("sounds/punch1.mp3", wavBytes());  // WAV data under an .mp3 name
     writeFile("sounds/broken.mp3", "not a sound at all");
   }
@@ -93,7 +95,7 @@ TEST(SoundData, CutOffFilesAreCaughtWhateverTheFormat) {
   }
 }
 
-TEST_F(SoundTest, HeadlessRecordsEveryCallAndTellsObserversTheSimulatedTime) {
+TEST_F(SoundTest, RecordsEveryCallAndTellsObserversTheSimulatedTime) {
   std::vector<std::string> seen;
   const int id = sound().addObserver([&](const SoundCall& c) {
     seen.push_back(std::string(soundCallName(c.kind)) + " " + c.path + " @" +
@@ -119,6 +121,34 @@ TEST_F(SoundTest, HeadlessRecordsEveryCallAndTellsObserversTheSimulatedTime) {
   EXPECT_EQ(play.effect, effect);
   EXPECT_EQ(sound().getCalls().back().kind, Kind::StopAllEffects);  // recorded, not observed
   EXPECT_EQ(seen.size(), 3u);
+}
+
+// A long run plays millions of sounds: nothing keeps them unless a test asks,
+// and then only the latest, while observers (the event log) hear every one.
+TEST_F(SoundTest, CallsAreKeptOnlyWhileRecordingAndOnlyTheLatest) {
+  sound().shutdown();
+  sound().startHeadless();
+  EXPECT_FALSE(sound().isRecording());
+  int heard = 0;
+  const int id = sound().addObserver([&](const SoundCall&) { ++heard; });
+  sound().playEffect("sounds/punch1.mp3");
+  EXPECT_TRUE(sound().getCalls().empty());
+  EXPECT_EQ(heard, 1);
+
+  sound().setRecording(true);
+  const int many = static_cast<int>(kRecordLimit) * 2 + 7;
+  for (int i = 0; i < many; ++i) sound().setEffectsVolume(float(i) / float(many));
+  sound().playEffect("sounds/punch1.mp3");
+  sound().removeObserver(id);
+  EXPECT_EQ(heard, many + 2);
+  ASSERT_LE(sound().getCalls().size(), kRecordLimit);
+  EXPECT_GE(sound().getCalls().size(), kRecordLimit / 2);
+  EXPECT_EQ(sound().getCalls().back().kind, Kind::PlayEffect);  // the newest stays
+  EXPECT_EQ(sound().countCalls(Kind::PlayEffect, "sounds/punch1.mp3"), 1);
+
+  sound().shutdown();
+  EXPECT_FALSE(sound().isRecording());
+  EXPECT_TRUE(sound().getCalls().empty());
 }
 
 TEST_F(SoundTest, MusicStateFollowsPlayPauseResumeStopAndVolumeIsClamped) {

@@ -94,7 +94,11 @@ TEST_F(ShellTest, HeadlessRunLaunchesOnceThenStepsTheSimulatedTime) {
   app.launched = [](AppShell&) {
     // A message box from a timer: recorded with its time, never blocking.
     Director::get().getRunningScene()->schedule(
-        [](float) { showMessageBox("Try Later!", "Please try again"); }, 0.5, "box");
+        [](float) {
+          showMessageBox("Try Later!", "Please try again");
+          SoundEngine::get().playEffect("sounds/punch1.mp3");
+        },
+        0.5, "box");
   };
   AppShell shell({.headless = true, .seconds = 1.0});
   EXPECT_EQ(shell.run(app), 0);
@@ -109,6 +113,9 @@ TEST_F(ShellTest, HeadlessRunLaunchesOnceThenStepsTheSimulatedTime) {
   ASSERT_EQ(getMessageBoxCalls().size(), 2u);  // at 0.5 s and 1.0 s
   EXPECT_EQ(getMessageBoxCalls()[0].title, "Try Later!");
   EXPECT_NEAR(getMessageBoxCalls()[0].time, 0.5, 1e-9);
+  // A long run plays sounds for hours: the shell keeps none of them.
+  EXPECT_FALSE(SoundEngine::get().isRecording());
+  EXPECT_TRUE(SoundEngine::get().getCalls().empty());
 }
 
 TEST_F(ShellTest, MinimisingSendsTheAppToTheBackgroundOnceAndEndsItsTouches) {

@@ -38,6 +38,7 @@ TEST(AppDelegate, LaunchOpensTheWindowStartsTheFirstSceneAndTheTitleMusic) {
     animatingInForeground = eng::Director::get().isAnimating();
     soundCallsAfter = eng::SoundEngine::get().getCalls().size();
   };
+  eng::SoundEngine::get().setRecording(true);
   eng::AppShell shell(shellOptions);
   running = &shell;
   AppDelegate app(options);
@@ -82,6 +83,7 @@ TEST(AppDelegate, TitleMusicPlaysAtTheLaunchVolumeThroughTheSplashes) {
   eng::AppShell shell(shellOptions);
   AppDelegate app(options);
   auto& sound = eng::SoundEngine::get();
+  sound.setRecording(true);
   sound.clearCalls();
   ASSERT_EQ(shell.run(app), 0);
 

@@ -1,7 +1,7 @@
 // What a fight leaves behind once the next one has replaced it: nothing. The
 // fight layer, the display layer and their scene are released as soon as the
 // scene leaves, however much input their listeners have heard, and the heap
-// does not grow from one fight to the next.
+// does not grow from one fight to the next, over hundreds of them.
 #include <malloc.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/input/input_dispatcher.h"
 #include "fight_fixture.h"
@@ -81,23 +82,32 @@ TEST_F(FightLifetime, AReplacedFightIsReleasedAtOnce) {
   EXPECT_FALSE(fights.back().expired());
 }
 
-TEST_F(FightLifetime, TheHeapStaysFlatOverFiftyFights) {
+// Two hundred fights in one process, as a long run plays them: the heap
+// measured after the same kind of fight (stage and difficulty come round
+// every 28 fights) stays within 2 MB. Sound calls are recorded, as in every
+// test, so a record that kept them all would show here too.
+TEST_F(FightLifetime, TheHeapStaysFlatOverTwoHundredFights) {
+  constexpr int kCycle = 28, kFights = 200;
   startOnePlayer();
-  // The first fights fill the caches that outlive a fight (animations, frames).
-  for (int round = 0; round < 10; ++round) playOneFight(round);
+  // The first round of fights fills the caches that outlive a fight
+  // (animations, frames, pictures of every stage).
+  for (int round = 0; round < kCycle; ++round) playOneFight(round);
   scenes.clear();
   fights.clear();
   huds.clear();
-  const size_t settled = heapInUse();
-  size_t peak = settled;
-  for (int round = 10; round < 50; ++round) {
+  std::vector<size_t> samples;
+  for (int round = kCycle; round < kFights; ++round) {
     playOneFight(round);
-    peak = std::max(peak, heapInUse());
+    if (round % kCycle == 0) samples.push_back(heapInUse());
   }
-  // A fight that stayed in memory costs far more than this; forty of them
-  // would add megabytes.
-  const size_t allowance = 512 * 1024;
-  EXPECT_LT(peak - settled, allowance) << "settled at " << settled << " bytes, peak " << peak;
+  ASSERT_GE(samples.size(), 5u);
+  EXPECT_TRUE(eng::SoundEngine::get().isRecording());
+  const size_t highest = *std::max_element(samples.begin(), samples.end());
+  // A fight that stayed in memory costs far more than this; 170 of them, or
+  // every sound they played, would add megabytes.
+  const size_t allowance = 2 * 1024 * 1024;
+  EXPECT_LT(highest - samples.front(), allowance)
+      << "after fight " << 2 * kCycle << ": " << samples.front() << " bytes, highest " << highest;
 }
 
 }  // namespace
