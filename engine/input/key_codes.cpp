@@ -1,6 +1,7 @@
 // key_codes.cpp: SDL keys to engine key codes.
 #include "engine/input/key_codes.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace eng {
@@ -48,6 +49,20 @@ std::vector<PositionBinding>& positionBindings() {
   static std::vector<PositionBinding> bindings = defaultPositionBindings();
   return bindings;
 }
+
+// Keys bound away from their default place: typing them elsewhere gives
+// nothing, so a moved action answers only its new key.
+std::vector<KeyCode>& movedKeys() {
+  static std::vector<KeyCode> moved;
+  return moved;
+}
+
+bool isMovedAway(const PositionBinding& b) {
+  const auto& defaults = defaultPositionBindings();
+  const auto d = std::find_if(defaults.begin(), defaults.end(),
+                              [&](const PositionBinding& x) { return x.key == b.key; });
+  return d != defaults.end() && d->scancode != b.scancode;
+}
 }  // namespace
 
 const std::vector<PositionBinding>& defaultPositionBindings() {
@@ -65,6 +80,10 @@ const std::vector<PositionBinding>& defaultPositionBindings() {
 }
 
 void setPositionBindings(std::vector<PositionBinding> bindings) {
+  std::vector<KeyCode>& moved = movedKeys();
+  moved.clear();
+  for (const PositionBinding& b : bindings)
+    if (isMovedAway(b)) moved.push_back(b.key);
   positionBindings() = std::move(bindings);
 }
 
@@ -75,7 +94,9 @@ const std::vector<PositionBinding>& getPositionBindings() {
 KeyCode keyCodeFromSdl(const SDL_Keysym& key) {
   for (const PositionBinding& b : positionBindings())
     if (b.scancode == key.scancode) return b.key;
-  return keyCodeFromSdl(key.sym);
+  const KeyCode typed = keyCodeFromSdl(key.sym);
+  const std::vector<KeyCode>& moved = movedKeys();
+  return std::find(moved.begin(), moved.end(), typed) != moved.end() ? KeyCode::None : typed;
 }
 
 }  // namespace eng

@@ -41,7 +41,8 @@ KeyCode keyCodeFromSdl(SDL_Keycode key);
 // Keys read by their place on the keyboard: a key whose scancode is bound here
 // gives its bound engine key whatever the layout prints on it (the fight keys
 // stay in place on AZERTY and QWERTZ keyboards); every other key gives the
-// key it types (menus that ask for letters and digits).
+// key it types (menus that ask for letters and digits), except an engine key
+// bound away from its default place: that one answers its new place only.
 struct PositionBinding {
   SDL_Scancode scancode;
   KeyCode key;

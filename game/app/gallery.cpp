@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input_dispatcher.h"
+#include "engine/input/key_codes.h"
 #include "engine/media/label.h"
 #include "engine/media/software_renderer.h"
 #include "engine/media/texture_cache.h"
@@ -101,6 +102,16 @@ void helpPage() {
   runFor(1.5);
   if (auto* menu = runningLayer<MenuScene>()) menu->questionDisplay(nullptr);
   runFor(0.5);
+}
+
+// Keys moved in the settings file: the help page lists the keys in force.
+void helpPageWithMovedKeys() {
+  auto bindings = eng::defaultPositionBindings();
+  bindings[4].scancode = SDL_SCANCODE_J;      // player 1's punch
+  bindings[12].scancode = SDL_SCANCODE_KP_4;  // player 2's walk left
+  eng::setPositionBindings(bindings);
+  helpPage();
+  eng::setPositionBindings(eng::defaultPositionBindings());
 }
 
 // The first visit asks for a review in the platform's message box.
@@ -321,6 +332,8 @@ constexpr GalleryShot kShots[] = {
     {"loading", "Loading", loading},
     {"main-menu", "Main menu", mainMenu},
     {"help", "Main menu, help page", helpPage},
+    {"help-moved-keys", "Main menu, help page with keys moved in the settings",
+     helpPageWithMovedKeys},
     {"message-box", "Main menu, first visit's rating request (message box)", messageBox},
     {"fighters-one-player", "Fighter selection, one player", fightersOnePlayer},
     {"fighters-two-players", "Fighter selection, two players", fightersTwoPlayers},

@@ -92,22 +92,23 @@ bool applyLine(const std::string& name, const std::string& value, Settings& s, s
 
 const std::array<KeySlot, kKeySlotCount>& keySlots() {
   static const std::array<KeySlot, kKeySlotCount> slots = {{
-      {"player1_left", letterKey('A'), SDL_SCANCODE_A},
-      {"player1_right", letterKey('D'), SDL_SCANCODE_D},
-      {"player1_up", letterKey('W'), SDL_SCANCODE_W},
-      {"player1_down", letterKey('S'), SDL_SCANCODE_S},
-      {"player1_punch", letterKey('V'), SDL_SCANCODE_V},
-      {"player1_kick", letterKey('B'), SDL_SCANCODE_B},
-      {"player1_jump", letterKey('N'), SDL_SCANCODE_N},
-      {"player1_power", KeyCode::Space, SDL_SCANCODE_SPACE},
-      {"player2_punch", letterKey('P'), SDL_SCANCODE_P},
-      {"player2_kick", letterKey('L'), SDL_SCANCODE_L},
-      {"player2_power", letterKey('K'), SDL_SCANCODE_K},
-      {"player2_jump", KeyCode::Period, SDL_SCANCODE_PERIOD},
-      {"player2_pad_up", KeyCode::LeftArrow, SDL_SCANCODE_LEFT},
-      {"player2_pad_down", KeyCode::RightArrow, SDL_SCANCODE_RIGHT},
-      {"player2_pad_right", KeyCode::UpArrow, SDL_SCANCODE_UP},
-      {"player2_pad_left", KeyCode::DownArrow, SDL_SCANCODE_DOWN},
+      {"player1_left", letterKey('A'), SDL_SCANCODE_A, "left"},
+      {"player1_right", letterKey('D'), SDL_SCANCODE_D, "right"},
+      {"player1_up", letterKey('W'), SDL_SCANCODE_W, "up"},
+      {"player1_down", letterKey('S'), SDL_SCANCODE_S, "down"},
+      {"player1_punch", letterKey('V'), SDL_SCANCODE_V, "punch"},
+      {"player1_kick", letterKey('B'), SDL_SCANCODE_B, "kick"},
+      {"player1_jump", letterKey('N'), SDL_SCANCODE_N, "jump"},
+      {"player1_power", KeyCode::Space, SDL_SCANCODE_SPACE, "power"},
+      {"player2_punch", letterKey('P'), SDL_SCANCODE_P, "punch"},
+      {"player2_kick", letterKey('L'), SDL_SCANCODE_L, "kick"},
+      {"player2_power", letterKey('K'), SDL_SCANCODE_K, "power"},
+      {"player2_jump", KeyCode::Period, SDL_SCANCODE_PERIOD, "jump"},
+      // Player 2's pad is drawn turned, so its up button walks left on screen.
+      {"player2_pad_up", KeyCode::LeftArrow, SDL_SCANCODE_LEFT, "left"},
+      {"player2_pad_down", KeyCode::RightArrow, SDL_SCANCODE_RIGHT, "right"},
+      {"player2_pad_right", KeyCode::UpArrow, SDL_SCANCODE_UP, "up"},
+      {"player2_pad_left", KeyCode::DownArrow, SDL_SCANCODE_DOWN, "down"},
   }};
   return slots;
 }
@@ -120,6 +121,23 @@ std::vector<eng::PositionBinding> Settings::positionBindings() const {
   std::vector<eng::PositionBinding> out;
   for (int i = 0; i < kKeySlotCount; ++i) out.push_back({keys[i], keySlots()[i].key});
   return out;
+}
+
+std::string keyBindingsNote(const std::vector<eng::PositionBinding>& bindings) {
+  std::string lines[2] = {"Your keys: player 1", "player 2"};
+  bool moved = false;
+  for (int i = 0; i < kKeySlotCount; ++i) {
+    const KeySlot& slot = keySlots()[i];
+    SDL_Scancode place = SDL_SCANCODE_UNKNOWN;
+    for (const eng::PositionBinding& b : bindings)
+      if (b.key == slot.key) place = b.scancode;
+    moved = moved || place != slot.place;
+    std::string& line = lines[i < 8 ? 0 : 1];
+    line += (line.back() == '1' || line.back() == '2' ? " " : ", ");
+    line += std::string(slot.action) + " " +
+            (place == SDL_SCANCODE_UNKNOWN ? "none" : SDL_GetScancodeName(place));
+  }
+  return moved ? lines[0] + "\n" + lines[1] : "";
 }
 
 std::string settingsFolder() {

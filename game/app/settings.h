@@ -23,6 +23,7 @@ struct KeySlot {
   const char* name;    // name in the file
   eng::KeyCode key;    // the engine key the game hears
   SDL_Scancode place;  // default place on the keyboard
+  const char* action;  // what it does, as the player sees it on screen
 };
 inline constexpr int kKeySlotCount = 16;
 const std::array<KeySlot, kKeySlotCount>& keySlots();
@@ -41,6 +42,11 @@ struct Settings {
   // The key places as the input layer takes them.
   std::vector<eng::PositionBinding> positionBindings() const;
 };
+
+// The fight keys in force when some are bound away from their default place
+// ("Your keys: player 1 left J, ..." on two lines, by the names the settings
+// file uses); empty when every key is where the help picture shows it.
+std::string keyBindingsNote(const std::vector<eng::PositionBinding>& bindings);
 
 // The settings folder: $XDG_CONFIG_HOME/zorvane/ (absolute values only), else
 // ~/.config/zorvane/; empty when there is no home either.

@@ -11,6 +11,7 @@
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/input/input_dispatcher.h"
+#include "engine/input/key_codes.h"
 #include "engine/media/label.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/message_box.h"
 #include "game/app/runner.h"
 #include "game/app/scene_chain.h"
+#include "game/app/settings.h"
 #include "game/menus/progress_files.h"
 #include "game/platform/bridge.h"
 
@@ -260,8 +262,25 @@ void MenuScene::addQuestionLayer() {
   menu->addItem(makeButton(this, close, v.H / 500).get());
   menu->setPosition(0, 0);
   layer->addChild(menu.get(), 3);
+  addKeysNote(*layer);
   addChild(layer.get(), 50, mainmenu::kQuestionLayerTag);
   questionLayer = layer.get();
+}
+
+// The picture shows the default keys; keys moved in the settings file are
+// listed below it as they are in force, between the close button (0.15 H
+// wide, its centre 0.0975 H in) and the right edge.
+void MenuScene::addKeysNote(eng::Layer& layer) {
+  const std::string note = keyBindingsNote(eng::getPositionBindings());
+  if (note.empty()) return;
+  const Screen v = screen();
+  const float left = v.ox + 0.19f * v.H, right = v.ox + 0.98f * v.W;
+  auto label = eng::Label::createWithBMFont("fonts/bitmapFontChinese.fnt", note);
+  label->setScale(v.H / 1000);
+  const float w = boxOf(*label).width;
+  if (w > right - left) label->setScale(label->getScale() * (right - left) / w);
+  label->setPosition((left + right) / 2, v.oy + 0.05f * v.H);
+  layer.addChild(label.get(), 2, mainmenu::kKeysNoteTag);
 }
 
 // The key hint running right to left along the bottom, for ever.

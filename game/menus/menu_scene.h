@@ -19,6 +19,7 @@ namespace zorvane {
 namespace mainmenu {
 inline constexpr int kKillLabelTag = 15;
 inline constexpr int kQuestionLayerTag = 987;
+inline constexpr int kKeysNoteTag = 988;  // on the help layer, when keys were moved
 inline constexpr int kMenuZ = 4;
 inline constexpr float kFadeSeconds = 0.3f;
 // A player's own quit ends the app normally.
@@ -77,6 +78,7 @@ class MenuScene : public eng::Layer {
   void addKillTotal();
   void askForRating();
   void addQuestionLayer();
+  void addKeysNote(eng::Layer& layer);
   void startGame(int mode);
   eng::Menu* mainMenu_ = nullptr;  // the start, share, help ... buttons
   bool leaving_ = false;

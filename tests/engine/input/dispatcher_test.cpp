@@ -291,14 +291,19 @@ TEST_F(InputTest, FightKeysAreReadByPlaceOtherKeysAsTyped) {
         c.heard == KeyCode::None ? std::vector<int>{} : std::vector<int>{int(c.heard)};
     EXPECT_EQ(pressed, expected) << SDL_GetKeyName(c.typed);
   }
-  setPositionBindings({{SDL_SCANCODE_J, letterKey('A')}});  // walk left moved to J
+  auto bindings = defaultPositionBindings();
+  bindings[0].scancode = SDL_SCANCODE_J;  // walk left moved to J
+  setPositionBindings(bindings);
   pressed.clear();
   pushKey(SDL_KEYDOWN, SDLK_j, 0, SDL_SCANCODE_J);
   pushKey(SDL_KEYDOWN, SDLK_q, 0, SDL_SCANCODE_A);
+  pushKey(SDL_KEYDOWN, SDLK_a, 0, SDL_SCANCODE_Q);  // AZERTY's A, not at the moved key's place
+  pushKey(SDL_KEYDOWN, SDLK_v, 0, SDL_SCANCODE_V);
   pumpAndStep();
   setPositionBindings(defaultPositionBindings());
-  EXPECT_EQ(pressed, (std::vector<int>{int(letterKey('A')), int(letterKey('Q'))}))
-      << "A's old place types again";
+  EXPECT_EQ(pressed,
+            (std::vector<int>{int(letterKey('A')), int(letterKey('Q')), int(letterKey('V'))}))
+      << "A's old place types again; a typed A walks no more; V still punches";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/input/key_codes.h"
 #include "game/app/desktop_options.h"
 #include "game/app/run_options.h"
 
@@ -111,6 +112,28 @@ TEST_F(SettingsTest, ValuesAreReadAndBrokenLinesKeepTheirDefault) {
   ASSERT_EQ(warnings.size(), 5u);
   EXPECT_NE(warnings[0].find("settings.ini: line 3: bad value '140'"), std::string::npos)
       << warnings[0];
+}
+
+// A rebound key moves: with punch on J, J punches and V (typed or at its
+// old place) does nothing; the other fight keys stay where they were.
+TEST_F(SettingsTest, AReboundActionAnswersOnlyItsNewKey) {
+  Settings s;
+  std::vector<std::string> problems;
+  parseSettings("player1_punch = J\n", s, problems);
+  ASSERT_TRUE(problems.empty());
+  eng::setPositionBindings(s.positionBindings());
+  auto heard = [](SDL_Keycode typed, SDL_Scancode place) {
+    SDL_Keysym key{};
+    key.sym = typed;
+    key.scancode = place;
+    return eng::keyCodeFromSdl(key);
+  };
+  EXPECT_EQ(heard(SDLK_j, SDL_SCANCODE_J), eng::letterKey('V'));
+  EXPECT_EQ(heard(SDLK_v, SDL_SCANCODE_V), eng::KeyCode::None);
+  EXPECT_EQ(heard(SDLK_b, SDL_SCANCODE_B), eng::letterKey('B'));
+  EXPECT_EQ(heard(SDLK_f, SDL_SCANCODE_F), eng::letterKey('F')) << "menu letters stay as typed";
+  eng::setPositionBindings(eng::defaultPositionBindings());
+  EXPECT_EQ(heard(SDLK_v, SDL_SCANCODE_V), eng::letterKey('V'));
 }
 
 TEST_F(SettingsTest, AWindowSizeWithOneBadSideKeepsBothDefaults) {

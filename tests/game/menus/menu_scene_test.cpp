@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/input/key_codes.h"
 #include "engine/media/label.h"
 #include "engine/media/particle_system.h"
 #include "engine/ui/menu.h"
@@ -285,6 +286,26 @@ TEST_F(MainMenu, HelpPictureOpensAndClosesOverTheMenu) {
   tap(rateAt);
   steps(1);
   EXPECT_EQ(bridgeCalls, (std::vector<BridgeCall>{{"rateNow", "abc"}}));
+}
+
+// The help picture shows the default keys; keys moved in the settings file
+// are listed under it as they are in force.
+TEST_F(MainMenu, HelpPictureNotesMovedKeys) {
+  EXPECT_EQ(open()->questionLayer->getChildByTag(mainmenu::kKeysNoteTag), nullptr)
+      << "no note while every key is in its place";
+  auto bindings = eng::defaultPositionBindings();
+  bindings[4].scancode = SDL_SCANCODE_J;  // player 1's punch
+  eng::setPositionBindings(bindings);
+  auto* note =
+      dynamic_cast<eng::Label*>(open()->questionLayer->getChildByTag(mainmenu::kKeysNoteTag));
+  eng::setPositionBindings(eng::defaultPositionBindings());
+  ASSERT_NE(note, nullptr);
+  EXPECT_NE(note->getString().find("punch J"), std::string::npos) << note->getString();
+  EXPECT_EQ(note->getString().find("punch V"), std::string::npos) << note->getString();
+  EXPECT_NE(note->getString().find("player 2 punch P"), std::string::npos) << note->getString();
+  const eng::Rect box = note->getBoundingBox();
+  EXPECT_GE(box.minX(), 0);
+  EXPECT_LE(box.maxX(), kW) << "the note fits the screen";
 }
 
 TEST_F(MainMenu, ShareTextHoldsSixStagesAndTheKillTotal) {
