@@ -26,8 +26,23 @@ constexpr ButtonKeys kButtons[] = {
     {SDL_CONTROLLER_BUTTON_B, letterKey('B'), letterKey('L')},
     {SDL_CONTROLLER_BUTTON_X, KeyCode::Space, letterKey('K')},
     {SDL_CONTROLLER_BUTTON_Y, letterKey('N'), KeyCode::Period},
-    {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape, KeyCode::Escape},
+    {SDL_CONTROLLER_BUTTON_START, KeyCode::PadStart, KeyCode::PadStart},
     {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Ctrl, KeyCode::Ctrl},
+};
+
+struct MenuKey {
+  SDL_GameControllerButton button;
+  KeyCode key;
+};
+
+constexpr MenuKey kMenuKeys[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::UpArrow},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::DownArrow},
+    {SDL_CONTROLLER_BUTTON_A, KeyCode::Enter},
+    {SDL_CONTROLLER_BUTTON_B, KeyCode::PadBack},
+    {SDL_CONTROLLER_BUTTON_START, KeyCode::PadStart},
 };
 
 constexpr int kPlayers = 2;
@@ -45,6 +60,17 @@ KeyCode GamepadSet::keyFor(int player, SDL_GameControllerButton button) {
     if (b.button == button)
       return player == 0 ? b.player1 : player == 1 ? b.player2 : KeyCode::None;
   return KeyCode::None;
+}
+
+KeyCode GamepadSet::menuKeyFor(SDL_GameControllerButton button) {
+  for (const MenuKey& m : kMenuKeys)
+    if (m.button == button) return m.key;
+  return KeyCode::None;
+}
+
+KeyCode GamepadSet::keyOf(const Pad& pad, unsigned button) const {
+  const auto b = static_cast<SDL_GameControllerButton>(button);
+  return (pad.menu & (1u << button)) ? menuKeyFor(b) : keyFor(pad.player, b);
 }
 
 int GamepadSet::addMappingsFromFile(const std::string& path) {
@@ -90,16 +116,19 @@ bool GamepadSet::handle(const SDL_Event& event, InputDispatcher& out) {
 }
 
 // One source (the buttons or the stick) pressing or letting go of a button's
-// key; the key goes down with the first source and up with the last.
+// key; the key goes down with the first source and up with the last. Whether
+// it is a fight or a menu key is settled when it goes down.
 void GamepadSet::press(Pad& pad, unsigned& bits, unsigned index, bool down, InputDispatcher& out) {
-  const KeyCode key = keyFor(pad.player, static_cast<SDL_GameControllerButton>(index));
-  if (key == KeyCode::None || index >= 32) return;
+  if (index >= 32) return;
   const unsigned bit = 1u << index;
   if (down == ((bits & bit) != 0)) return;  // no double press or release
   const bool wasDown = ((pad.held | pad.stick) & bit) != 0;
   bits ^= bit;
   const bool isDown = ((pad.held | pad.stick) & bit) != 0;
-  if (wasDown != isDown) out.queueKey(key, isDown);
+  if (wasDown == isDown) return;
+  if (isDown) pad.menu = out.isNavigating() ? pad.menu | bit : pad.menu & ~bit;
+  const KeyCode key = keyOf(pad, index);
+  if (key != KeyCode::None) out.queueKey(key, isDown);
 }
 
 void GamepadSet::moveStick(Pad& pad, SDL_GameControllerAxis axis, int value, InputDispatcher& out) {
@@ -139,15 +168,14 @@ void GamepadSet::open(int deviceIndex) {
     if (!taken) break;
     ++player;
   }
-  pads_.push_back({c, instance, player, 0, 0});
+  pads_.push_back({c, instance, player, 0, 0, 0});
 }
 
 void GamepadSet::close(SDL_JoystickID instance, InputDispatcher& out) {
   Pad* pad = find(instance);
   if (!pad) return;
-  for (const ButtonKeys& b : kButtons)
-    if ((pad->held | pad->stick) & (1u << b.button))
-      out.queueKey(keyFor(pad->player, b.button), false);
+  for (unsigned b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+    if ((pad->held | pad->stick) & (1u << b)) out.queueKey(keyOf(*pad, b), false);
   SDL_GameControllerClose(pad->controller);
   pads_.erase(pads_.begin() + (pad - pads_.data()));
 }

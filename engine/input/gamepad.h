@@ -4,7 +4,7 @@
 // file named by SDL_GAMECONTROLLERCONFIG_FILE; addMappingsFromFile adds a
 // mapping file (the shell reads gamecontrollerdb.txt from the asset folder).
 //
-// The first pad plays player 1, the second player 2:
+// The first pad plays player 1, the second player 2. In a fight:
 //
 //   pad         player 1          player 2
 //   d-pad       A D W S           the arrow of the same direction (the
@@ -14,8 +14,15 @@
 //   B (east)    B kick            L kick
 //   X (west)    Space power       K power
 //   Y (north)   N jump            Period jump
-//   Start       Escape (pause, back)
+//   Start       PadStart (pause and resume)
 //   Back        Ctrl (partner commands)
+//
+// While a focus ring is active (a menu, or a fight's pause, game-over,
+// stage-cleared or save-me panel: InputDispatcher::isNavigating), every pad
+// presses the menu keys instead: the d-pad the arrows (moving the focus), A
+// Enter (pressing the focused button), B PadBack, Start PadStart; X, Y and
+// Back nothing. A button goes up with the key it went down with, whatever
+// the screen has become in between.
 //
 // The left stick is a second d-pad: pushed past half way it presses the
 // d-pad's key of that direction, and lets it go below a third of the way.
@@ -49,8 +56,10 @@ class GamepadSet {
   size_t count() const { return pads_.size(); }
   void closeAll();
 
-  // The key a button presses for player 0 or 1 (KeyCode::None when unmapped).
+  // The key a button presses in a fight for player 0 or 1, and on menus for
+  // any pad (KeyCode::None when unmapped).
   static KeyCode keyFor(int player, SDL_GameControllerButton button);
+  static KeyCode menuKeyFor(SDL_GameControllerButton button);
 
  private:
   struct Pad {
@@ -59,7 +68,9 @@ class GamepadSet {
     int player;
     unsigned held = 0;   // bit per SDL_GameControllerButton
     unsigned stick = 0;  // bit per d-pad button the left stick holds
+    unsigned menu = 0;   // bit per button that went down as a menu key
   };
+  KeyCode keyOf(const Pad& pad, unsigned button) const;
   void moveStick(Pad& pad, SDL_GameControllerAxis axis, int value, InputDispatcher& out);
   void press(Pad& pad, unsigned& bits, unsigned button, bool down, InputDispatcher& out);
   void open(int deviceIndex);

@@ -87,6 +87,12 @@ bool InputDispatcher::isActive(const Entry& e) const {
   return owner && owner->isRunning() && (e.kind == Kind::Key || findOrder(owner) != nullptr);
 }
 
+bool InputDispatcher::isNavigating() const {
+  for (const auto& e : entries_)
+    if (e->kind == Kind::Key && e->key.navigates && isActive(*e) && e->key.navigates()) return true;
+  return false;
+}
+
 void InputDispatcher::reset() {
   depth_ = 0;
   entries_.clear();

@@ -71,6 +71,10 @@ struct AllAtOnceListener {
 struct KeyListener {
   std::function<void(KeyCode)> onPressed;
   std::function<void(KeyCode)> onReleased;
+  // Set by a listener that moves a focus over buttons (a focus ring): while
+  // it is active and this answers true, game controllers press the menu keys
+  // (gamepad.h) instead of the fight keys.
+  std::function<bool()> navigates;
 };
 
 // Receives all input while it holds the dispatcher's grab.
@@ -119,6 +123,9 @@ class InputDispatcher : public EventPump {
   // Size of the SDL window in its own units; mouse positions are scaled from
   // it to the director's window size. Defaults to the director's window size.
   void setSdlWindowSize(Size size) { sdlWindow_ = size; }
+
+  // True while an active key listener navigates (see KeyListener).
+  bool isNavigating() const;
 
   // Keys pressed and not yet released, as queued.
   const std::vector<KeyCode>& heldKeys() const { return heldKeys_; }

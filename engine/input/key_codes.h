@@ -26,6 +26,9 @@ enum class KeyCode : int {
   Digit0 = 76,  // Digit0 + n is the digit n
   A = 124,      // A + n is the n-th letter after A, up to Z = 149
   Z = 149,
+  // Pressed by game controllers only, never by a keyboard (gamepad.h).
+  PadBack = 200,   // B on menus and panels: back a step
+  PadStart = 201,  // Start: pauses or resumes a fight
 };
 
 constexpr KeyCode digitKey(int n) {

@@ -262,6 +262,7 @@ void EndlessFightScene::handleCommandKey(int code) {
     case key(KeyCode::Escape):
     case letter('R'):
     case key(KeyCode::Backspace):
+    case key(KeyCode::PadStart):  // a pad's Start
       // The open save-me offer is answered by its own buttons only, and a
       // fight that is over has no pause.
       if (!h->pauseKeysIdle()) h->pauseCall(nullptr);

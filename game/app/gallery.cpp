@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/writable_path.h"
+#include "engine/ui/focus_ring.h"
 #include "engine/ui/modal_box.h"
 #include "game/app/app_delegate.h"
 #include "game/app/game_state.h"
@@ -71,6 +73,18 @@ void putProgress(std::string_view file, const char* text) {
 // No rating request over the menu (it has a shot of its own).
 void ratingAlreadyAsked() {
   putProgress(progress::kMessageFile, "1");
+}
+
+// The keyboard and pad focus shown, moved by arrow keys as a player would.
+void focusAfter(std::initializer_list<eng::KeyCode> arrows) {
+  eng::FocusRing::setShown(true);
+  auto& input = eng::InputDispatcher::get();
+  for (eng::KeyCode key : arrows) {
+    input.queueKey(key, true);
+    input.queueKey(key, false);
+    runFor(0.1);
+  }
+  runFor(0.4);
 }
 
 // --- the screens before a fight ------------------------------------------------------------
@@ -326,6 +340,48 @@ void stageCleared() {
   runFor(1);
 }
 
+void mainMenuFocus() {
+  mainMenu();
+  focusAfter({eng::KeyCode::DownArrow});
+}
+
+void fightersFocus() {
+  fighterSelection(2);
+  focusAfter({eng::KeyCode::RightArrow});
+}
+
+void difficultyFocus() {
+  difficulty();
+  focusAfter({eng::KeyCode::DownArrow, eng::KeyCode::DownArrow});
+}
+
+// Stage 6 is off the screen at first: the strip scrolls to it.
+void stagesFocus() {
+  stagesUnlocked();
+  const eng::KeyCode right = eng::KeyCode::RightArrow;
+  focusAfter({right, right, right, right, right});
+}
+
+void pausedFocus() {
+  paused();
+  focusAfter({eng::KeyCode::LeftArrow});
+}
+
+void saveMeFocus() {
+  saveMeOffer();
+  focusAfter({});
+}
+
+void gameOverFocus() {
+  gameOver();
+  focusAfter({eng::KeyCode::RightArrow});
+}
+
+void stageClearedFocus() {
+  stageCleared();
+  focusAfter({eng::KeyCode::UpArrow});
+}
+
 constexpr GalleryShot kShots[] = {
     {"studio-splash", "Studio splash", studioSplash},
     {"maker-splash", "Maker splash", makerSplash},
@@ -361,6 +417,14 @@ constexpr GalleryShot kShots[] = {
     {"save-me", "Save-me offer", saveMeOffer},
     {"game-over", "Game over", gameOver},
     {"stage-cleared", "Stage cleared", stageCleared},
+    {"main-menu-focus", "Keyboard and pad focus: main menu", mainMenuFocus},
+    {"fighters-focus", "Keyboard and pad focus: fighter selection", fightersFocus},
+    {"difficulty-focus", "Keyboard and pad focus: difficulty", difficultyFocus},
+    {"stages-focus", "Keyboard and pad focus: stage selection, scrolled to stage 6", stagesFocus},
+    {"pause-focus", "Keyboard and pad focus: pause", pausedFocus},
+    {"save-me-focus", "Keyboard and pad focus: save-me offer", saveMeFocus},
+    {"game-over-focus", "Keyboard and pad focus: game over", gameOverFocus},
+    {"stage-cleared-focus", "Keyboard and pad focus: stage cleared", stageClearedFocus},
 };
 
 // --- the world around a shot ---------------------------------------------------------------
@@ -394,6 +458,7 @@ void startWorld(GallerySize size, const std::string& dataDir) {
   eng::setWritablePath(dataDir + "/");
   clearPartnerOrders();
   useThumbSizedTargets();
+  eng::FocusRing::setShown(false);
   messageBoxes = std::make_unique<eng::ModalBox>(messageBoxStyle());
   messageBoxes->install();
 }

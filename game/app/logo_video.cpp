@@ -20,7 +20,7 @@ constexpr const char* kMakerPicture = "images/vantori.png";
 // The splashes take the keys and ignore them: neither can be skipped.
 void ignoreKeys(eng::Node* layer) {
   eng::InputDispatcher::get().addKeyListener(
-      layer, eng::KeyListener{[](eng::KeyCode) {}, [](eng::KeyCode) {}});
+      layer, eng::KeyListener{[](eng::KeyCode) {}, [](eng::KeyCode) {}, {}});
 }
 
 // Empties the splash layer and takes it out of its scene (the caller's

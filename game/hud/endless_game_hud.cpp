@@ -72,6 +72,7 @@ bool EndlessGameHud::init() {
   buildStageClearPanel();
   buildGoArrow();
   buildCommandPanel();
+  buildFocusRing();
   return true;
 }
 

@@ -8,6 +8,8 @@
 // one-player buttons and arrows and call the same members.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/node.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
@@ -36,6 +38,7 @@ inline constexpr int kBackButton = 20;
 inline constexpr int kPlayAgainButton = 21;
 inline constexpr int kPausedLabel = 10111;
 inline constexpr int kCommandPanel = 90998;
+inline constexpr int kFocusRingZ = 1000;  // above every panel
 }  // namespace hud
 
 class EndlessGameHud : public eng::Layer {
@@ -168,6 +171,10 @@ class EndlessGameHud : public eng::Layer {
   void pauseFight();   // every pausing step but the ads
   void resumeFight();  // every resuming step but the ad
   void closeSaveLayer();
+  // The pad and keyboard focus over the open panel (focus.cpp).
+  void buildFocusRing();
+  void focusButtons(std::vector<eng::Node*>& out);
+  void focusBack();
   void leaveFight();  // engine running again, sound stopped
   void restartThroughVersus(int stage);
   // Partner commands (commands.cpp).

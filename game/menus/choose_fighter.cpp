@@ -133,6 +133,9 @@ bool ChooseFighter::init() {
 
   addLabels();
   addRoster();
+  menus::addFocusRing(
+      *this, [this](std::vector<eng::Node*>& out) { focusButtons(out); },
+      [this] { choosen ? backCall(nullptr) : goBack(nullptr); });
 
   eng::KeyListener keys;
   keys.onPressed = [this](eng::KeyCode key) { onKeyPressed(static_cast<int>(key)); };
@@ -260,6 +263,22 @@ void ChooseFighter::addDifficultyButtons(eng::Menu* menu) {
                              {-0.2f * c.width, c.height / 2}, 0.006f * c.height, 0);
     }
     menu->addItem(button.get(), 0, d.difficulty);
+  }
+}
+
+// The roster's fighters (Jon first) and its back button, or once the
+// fighters are chosen the difficulties from easy down and their back button.
+void ChooseFighter::focusButtons(std::vector<eng::Node*>& out) {
+  if (choosen) {
+    eng::Node* layer = getChildByTag(kDifficultyLayerTag);
+    eng::Node* menu =
+        layer && !layer->getChildren().empty() ? layer->getChildren()[0].get() : nullptr;
+    for (int difficulty = 1; difficulty <= 4; ++difficulty) menus::pushItem(menu, difficulty, out);
+    menus::pushItem(menu, kBackButtonTag, out);
+  } else {
+    eng::Node* menu = getChildByTag(kRosterMenuTag);
+    for (int index = 1; index <= 5; ++index) menus::pushItem(menu, index, out);
+    menus::pushItem(menu, kBackButtonTag, out);
   }
 }
 

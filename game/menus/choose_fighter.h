@@ -6,6 +6,8 @@
 // are found by their tags; the picks live in the selection globals.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 
@@ -82,6 +84,7 @@ class ChooseFighter : public eng::Layer {
   void addDifficultyButtons(eng::Menu* menu);
   void addRoster();
   void addLabels();
+  void focusButtons(std::vector<eng::Node*>& out);
   void showDifficulty(int index);
   void pickDifficulty(int difficulty);
   void leaveForStages(int index);

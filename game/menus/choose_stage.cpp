@@ -72,6 +72,10 @@ bool ChooseStage::init() {
 
   addStrip();
   addBackButton();
+  eng::FocusRing* ring = menus::addFocusRing(
+      *this, [this](std::vector<eng::Node*>& out) { focusButtons(out); },
+      [this] { goBackNow(nullptr); });
+  ring->setFocusHandler([this](eng::Node* button) { scrollIntoView(*button); });
 
   eng::KeyListener keys;
   keys.onPressed = [this](eng::KeyCode key) { onKeyPressed(static_cast<int>(key)); };
@@ -133,10 +137,33 @@ void ChooseStage::addBackButton() {
   back->setPosition(s.ox + 0.15f * s.W, s.oy + 0.9f * s.H);
   auto menu = eng::Menu::create();
   menu->addItem(back.get());
+  backButton_ = back.get();
   menu->setPosition(0, 0);
   // Added after the strip at the same z order, so it is above it and takes
   // the touches where the two overlap.
   addChild(menu.get(), 0);
+}
+
+// The seven frames from stage 1, then the back button.
+void ChooseStage::focusButtons(std::vector<eng::Node*>& out) {
+  if (!strip_) return;
+  for (const auto& child : strip_->getInnerContainer()->getChildren()) {
+    if (!dynamic_cast<eng::Menu*>(child.get())) continue;
+    for (int stage = 1; stage <= menus::kStageCount; ++stage)
+      menus::pushItem(child.get(), stage, out);
+  }
+  if (backButton_) out.push_back(backButton_);
+}
+
+// A frame the focus reaches off the screen's middle part scrolls the strip
+// until it is within it.
+void ChooseStage::scrollIntoView(eng::Node& button) {
+  if (!strip_ || button.getParent() == nullptr) return;
+  const menus::Screen s = menus::screen();
+  const float x = button.getParent()->convertToWorldSpace(button.getPosition()).x;
+  const float low = s.ox + 0.2f * s.W, high = s.ox + 0.8f * s.W;
+  const float shift = x > high ? high - x : x < low ? low - x : 0;
+  if (shift != 0) strip_->setContentOffset(strip_->getContentOffset() + eng::Vec2{shift, 0});
 }
 
 // --- picks ------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 // selection, which live in the `...StgChoose` globals and `gameMODE`.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 
@@ -56,8 +58,11 @@ class ChooseStage : public eng::Layer {
   void addStrip();
   void addBackButton();
   void pickStage(int stage);
+  void focusButtons(std::vector<eng::Node*>& out);
+  void scrollIntoView(eng::Node& button);
 
   eng::ScrollView* strip_ = nullptr;  // a child of this layer
+  eng::Node* backButton_ = nullptr;   // in its own menu, a child of this layer
   bool leaving_ = false;              // a scene change is under way; later picks are ignored
 };
 

@@ -21,6 +21,7 @@
 #include "game/app/scene_chain.h"
 #include "game/app/settings.h"
 #include "game/menus/progress_files.h"
+#include "game/menus/selection_helpers.h"
 #include "game/platform/bridge.h"
 
 namespace zorvane {
@@ -206,9 +207,13 @@ bool MenuScene::init() {
   sound.stopAllEffects();
   sound.setBackgroundMusicVolume(0.8f);
   addLogo();
+  menus::addFocusRing(
+      *this, [this](std::vector<eng::Node*>& out) { focusButtons(out); },
+      [this] { hideQuestionDisplay(nullptr); });
   eng::InputDispatcher::get().addKeyListener(
       this, eng::KeyListener{[this](eng::KeyCode k) { onKeyPressed(k); },
-                             [this](eng::KeyCode k) { onKeyReleased(k); }});
+                             [this](eng::KeyCode k) { onKeyReleased(k); },
+                             {}});
   addTicker();
   sound.playEffect("sounds/repo1.mp3");
   addKillTotal();
@@ -281,6 +286,16 @@ void MenuScene::addKeysNote(eng::Layer& layer) {
   if (w > right - left) label->setScale(label->getScale() * (right - left) / w);
   label->setPosition((left + right) / 2, v.oy + 0.05f * v.H);
   layer.addChild(label.get(), 2, mainmenu::kKeysNoteTag);
+}
+
+// The menu's buttons from start on, or the help picture's close button.
+void MenuScene::focusButtons(std::vector<eng::Node*>& out) {
+  eng::Node* menu = mainMenu_;
+  if (questionLayer && questionLayer->isVisible())
+    for (const auto& child : questionLayer->getChildren())
+      if (dynamic_cast<eng::Menu*>(child.get())) menu = child.get();
+  if (!menu) return;
+  for (const auto& item : menu->getChildren()) out.push_back(item.get());
 }
 
 // The key hint running right to left along the bottom, for ever.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -79,6 +80,7 @@ class MenuScene : public eng::Layer {
   void askForRating();
   void addQuestionLayer();
   void addKeysNote(eng::Layer& layer);
+  void focusButtons(std::vector<eng::Node*>& out);
   void startGame(int mode);
   eng::Menu* mainMenu_ = nullptr;  // the start, share, help ... buttons
   bool leaving_ = false;

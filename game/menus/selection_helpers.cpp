@@ -46,4 +46,16 @@ eng::Node* attachParticles(eng::Node* parent, const char* plist, const char* tex
   return effect.get();
 }
 
+eng::FocusRing* addFocusRing(eng::Node& screen, eng::FocusRing::Provider buttons,
+                             std::function<void()> back) {
+  auto ring = eng::FocusRing::create(std::move(buttons));
+  ring->setBackHandler(std::move(back));
+  screen.addChild(ring.get(), kFocusRingZ);
+  return ring.get();
+}
+
+void pushItem(eng::Node* menu, int tag, std::vector<eng::Node*>& out) {
+  if (eng::Node* item = menu ? menu->getChildByTag(tag) : nullptr) out.push_back(item);
+}
+
 }  // namespace zorvane::menus

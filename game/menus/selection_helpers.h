@@ -5,11 +5,14 @@
 // thread only.
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/action.h"
 #include "engine/core/node.h"
 #include "engine/media/label.h"
+#include "engine/ui/focus_ring.h"
 #include "game/app/game_state.h"
 #include "game/app/screen.h"
 
@@ -32,6 +35,13 @@ eng::Ref<eng::Label> makeBitmapLabel(const char* font, std::string_view text, fl
 eng::Ref<eng::Action> tickerLoop(eng::Vec2 start, float W);
 // Runs for ever: a colour shift by (1, -255, 0) over 0.5 s, then its reverse.
 eng::Ref<eng::Action> flashLoop();
+
+// The keyboard and pad focus over a screen's buttons, above everything on it.
+inline constexpr int kFocusRingZ = 1000;
+eng::FocusRing* addFocusRing(eng::Node& screen, eng::FocusRing::Provider buttons,
+                             std::function<void()> back);
+// The item tagged `tag` of `menu`, when there is one.
+void pushItem(eng::Node* menu, int tag, std::vector<eng::Node*>& out);
 
 // A particle effect from `plist` with the picture `texture`, added to
 // `parent` at `position` and z order `z`, scaled to `scale`.

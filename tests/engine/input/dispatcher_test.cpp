@@ -268,7 +268,7 @@ TEST(KeyCodes, SdlKeysMapToTheEngineTable) {
 // type. Bindings can move a key to another place.
 TEST_F(InputTest, FightKeysAreReadByPlaceOtherKeysAsTyped) {
   std::vector<int> pressed;
-  input().addKeyListener(addNode().get(), {[&](KeyCode k) { pressed.push_back(int(k)); }, {}});
+  input().addKeyListener(addNode().get(), {[&](KeyCode k) { pressed.push_back(int(k)); }, {}, {}});
   struct Case {
     SDL_Keycode typed;
     SDL_Scancode place;

@@ -73,7 +73,7 @@ TEST(GamepadMapping, EachPlayerGetsTheKeysOfTheirSide) {
   const Row rows[] = {
       {SDL_CONTROLLER_BUTTON_A, letterKey('V'), letterKey('P')},
       {SDL_CONTROLLER_BUTTON_X, KeyCode::Space, letterKey('K')},
-      {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape, KeyCode::Escape},
+      {SDL_CONTROLLER_BUTTON_START, KeyCode::PadStart, KeyCode::PadStart},
       {SDL_CONTROLLER_BUTTON_LEFTSTICK, KeyCode::None, KeyCode::None},
   };
   for (const Row& r : rows) {

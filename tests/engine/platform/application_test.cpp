@@ -209,7 +209,7 @@ TEST_F(ShellTest, F11AndAltEnterSwitchFullscreenAndNeverReachTheGame) {
   };
   app.launched = [&](AppShell&) {
     InputDispatcher::get().addKeyListener(app.scene.get(),
-                                          {[&](KeyCode k) { heard.push_back(int(k)); }, {}});
+                                          {[&](KeyCode k) { heard.push_back(int(k)); }, {}, {}});
   };
   int iteration = 0;
   bool fullscreenAfterF11 = false;

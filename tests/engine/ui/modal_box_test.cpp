@@ -21,7 +21,8 @@ class ModalBoxTest : public UiTest {
     UiTest::SetUp();
     clearMessageBoxCalls();
     input().addKeyListener(scene.get(), {[this](KeyCode k) { heard.push_back(+int(k)); },
-                                         [this](KeyCode k) { heard.push_back(-int(k)); }});
+                                         [this](KeyCode k) { heard.push_back(-int(k)); },
+                                         {}});
     input().addTouchListener(scene.get(), {[this](const Touch&) { return ++touchesBegan, true; },
                                            {},
                                            [this](const Touch&) { ++touchesEnded; },

@@ -176,21 +176,21 @@ constexpr Allowed kMayOverlap[] = {
      "the opponent's dare reaches over the stage's picture"},
     {"versus-*", "images/messages/tutorial1.png", "images/messages/tutorial2.png",
      "the two tips lie on each other and take turns"},
-    {"stage-cleared", "label:Stage Cleared", "*", "the banner crosses the panel, then fades"},
+    {"stage-cleared*", "label:Stage Cleared", "*", "the banner crosses the panel, then fades"},
     {"*", "label:Level *", "*", "the level banner crosses the street, then fades"},
     {"*", "label:Press *", "*", "the tickers scroll across the whole screen"},
-    {"pause", "label:Game Paused", "images/healthbarBack.png",
+    {"pause*", "label:Game Paused", "images/healthbarBack.png",
      "on a tall phone the 0.1 W faces bring the partners' bars down to 0.75 H"},
     {"fight-two-players-boss", "images/healthbar*Boss.png", "images/buttons/*",
      "the opponent's block meets player 2's turned pad at the right edge"},
     {"fight-two-players-*", "images/buttons/nextButton1.png", "images/buttons/*",
      "the go-arrow blinks at the right edge, over player 2's turned pad"},
-    {"stage-cleared", "images/buttons/block_transparent2.png", "images/*face.jpg",
+    {"stage-cleared*", "images/buttons/block_transparent2.png", "images/*face.jpg",
      "each score row's band lies under its face"},
-    {"stage-cleared", "images/buttons/block_transparent2.png", "label:Score - *",
+    {"stage-cleared*", "images/buttons/block_transparent2.png", "label:Score - *",
      "each score row's band lies under its score"},
-    {"save-me", "images/SaveHero/*", "images/buttons/*", "the offer covers the paused fight"},
-    {"save-me", "images/SaveHero/*", "label:*", "the offer covers the paused fight"},
+    {"save-me*", "images/SaveHero/*", "images/buttons/*", "the offer covers the paused fight"},
+    {"save-me*", "images/SaveHero/*", "label:*", "the offer covers the paused fight"},
 };
 
 // Elements that may run past the screen's edges by design.
@@ -199,8 +199,8 @@ constexpr Allowed kMayCrossEdge[] = {
     {"stages-*", "images/backscape/frame*.png", "", "the stage strip scrolls sideways"},
     // Placed by the rows' rule, 0.75 H - 0.096 W x 4.1, which passes the
     // bottom on screens wider than about 1.7:1.
-    {"stage-cleared", "images/*face.jpg", "", "the fourth partner's row on wide screens"},
-    {"stage-cleared", "images/buttons/block_transparent2.png", "",
+    {"stage-cleared*", "images/*face.jpg", "", "the fourth partner's row on wide screens"},
+    {"stage-cleared*", "images/buttons/block_transparent2.png", "",
      "the fourth partner's row on wide screens"},
     // The street tiles must reach 0.28 W left of the street, so the same
     // picture, shown here at H / 1000 from 0.7 W, passes a 4:3 screen's edge.
