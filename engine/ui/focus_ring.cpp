@@ -138,23 +138,24 @@ void FocusRing::back() {
   if (back_ && getFocused()) back_();
 }
 
-// The first arrow only shows the frame where the focus already is.
+// What a key does depends on the ring alone, never on whether the frame
+// was showing, so a recorded fight replays its presses on the same buttons.
 bool FocusRing::onKey(KeyCode key) {
   if (!isActive()) return false;
   const bool wasShown = shown;
   shown = true;
   switch (key) {
     case KeyCode::LeftArrow:
-      if (wasShown) move({-1, 0});
+      move({-1, 0});
       return true;
     case KeyCode::RightArrow:
-      if (wasShown) move({1, 0});
+      move({1, 0});
       return true;
     case KeyCode::UpArrow:
-      if (wasShown) move({0, 1});
+      move({0, 1});
       return true;
     case KeyCode::DownArrow:
-      if (wasShown) move({0, -1});
+      move({0, -1});
       return true;
     case KeyCode::Enter:
       press();

@@ -71,9 +71,10 @@ class FocusRingTest : public UiTest {
 TEST_F(FocusRingTest, ArrowsMoveToTheNearestButtonThatWayOnScreen) {
   EXPECT_EQ(focused(), "mid") << "the first button named";
   EXPECT_FALSE(FocusRing::isShown());
-  key(KeyCode::RightArrow);  // the first arrow only shows the frame
+  key(KeyCode::LeftArrow);  // shows the frame, and moves
   EXPECT_TRUE(FocusRing::isShown());
-  EXPECT_EQ(focused(), "mid");
+  EXPECT_EQ(focused(), "left");
+  key(KeyCode::RightArrow);
   struct Move {
     KeyCode key;
     const char* to;

@@ -124,8 +124,7 @@ TEST_F(PadNavigation, OnePlayerPicksTiaHardAndStageTwoThenLeavesThePausedFight) 
 
 TEST_F(PadNavigation, TwoPlayersPickWithTheirOwnPadsAndTheSecondLeavesThePausedFight) {
   startAtTheMenu();
-  tap(0, kDown);  // the focus shows on start
-  tap(0, kDown);  // and moves to two players
+  tap(0, kDown);  // from start to two players
   tap(0, kA);
   ASSERT_TRUE(reach("ChooseFighter")) << screen();
   ASSERT_EQ(gameMode, 3);
