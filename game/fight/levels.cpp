@@ -242,7 +242,7 @@ void addPartnerScores(eng::Layer& panel) {
   for (size_t i = 1; i <= dataSet.size(); ++i) {
     const DataSet* record = dataSet[i - 1].get();
     if (!isPartnerRecord(record)) continue;
-    const float y = s.oy + 0.75f * s.H - 1.2f * (0.08f * s.W) * (static_cast<float>(i) + 0.1f);
+    const float y = hud::clearedRowY(static_cast<float>(i));
     panel.addChild(scoreLabel(record->hitsLanded, s.ox + 0.6f * s.W, y).get(), 50);
   }
 }

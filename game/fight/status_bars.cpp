@@ -73,12 +73,12 @@ void addOpponentStatus(EndlessGameHud& hud, DataSet& record) {
 void addClearedPanelRow(EndlessGameHud& hud, const DataSet& record, float slot) {
   const Screen s = screen();
   auto face = hud::makeFace(record.name);
-  EndlessFightScene::resizeSprite(face.get(), s.W * 0.08f, s.W * 0.08f);
-  const eng::Size g = boxOf(*face);
-  face->setPosition(s.ox + s.W * 0.25f, s.oy + s.H * 0.75f - 1.2f * g.height * (slot + 0.1f));
+  const float row = hud::clearedRowScale();
+  EndlessFightScene::resizeSprite(face.get(), s.W * 0.08f * row, s.W * 0.08f * row);
+  face->setPosition(s.ox + s.W * 0.25f, hud::clearedRowY(slot));
   hud.stageClearLayer->addChild(face.get(), 50);
   auto band = eng::Sprite::create(kClearedRowBand);
-  EndlessFightScene::resizeSprite(band.get(), s.W * 0.8f, s.W * 0.1f);
+  EndlessFightScene::resizeSprite(band.get(), s.W * 0.8f, s.W * 0.1f * row);
   band->setPosition(s.ox + s.W * 0.5f, face->getPositionY());
   hud.stageClearLayer->addChild(band.get(), 48);
 }

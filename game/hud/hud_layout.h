@@ -26,6 +26,15 @@ eng::Ref<eng::Sprite> makeFace(std::string_view fighterId);
 // shrinks toward its right end and shows `percent`.
 eng::Ref<eng::ProgressBar> makeBar(const char* picture, eng::Size size, float percent);
 
+// The stage-cleared panel's rows: player 1's at 0.75 H, partner `slot`
+// pitches below it, each a 0.08 W face on a 0.8 W x 0.1 W band, 1.2 face
+// heights (0.096 W) apart. On screens wider than about 1.7:1 that pitch puts
+// the fourth partner's row past the bottom edge, so there the rows, faces
+// and bands shrink together (`clearedRowScale` below 1) just enough for that
+// row's band to end on the edge; the bands stay 0.8 W long.
+float clearedRowScale();
+float clearedRowY(float slot);
+
 // A touch button of the panels, scaled, whose every event goes to `handler`.
 using ReleaseHandler = void (EndlessGameHud::*)(eng::Node*, eng::TouchEventType);
 eng::Ref<eng::TouchButton> makePanelButton(EndlessGameHud& owner, const char* normal,

@@ -3,6 +3,7 @@
 // with player 1's face pictures they share with the top-left corner. What
 // their buttons do lives with the pause and command handlers.
 // Depends on the engine's menus, touch buttons, labels and sprites.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -77,6 +78,19 @@ eng::Ref<eng::TouchButton> hud::makePanelButton(EndlessGameHud& owner, const cha
   return b;
 }
 
+float hud::clearedRowScale() {
+  const Screen s = screen();
+  // The fourth partner's row lies 4.1 pitches below 0.75 H and its band
+  // reaches half a band (0.05 W at full size) below that.
+  const float fits = 0.75f * s.H / (4.1f * 0.096f * s.W + 0.05f * s.W);
+  return std::min(1.0f, fits);
+}
+
+float hud::clearedRowY(float slot) {
+  const Screen s = screen();
+  return s.oy + 0.75f * s.H - clearedRowScale() * 0.096f * s.W * (slot + 0.1f);
+}
+
 eng::Ref<eng::Sprite> hud::makeFace(std::string_view fighterId) {
   const FacePicture* face = nullptr;
   for (const FacePicture& f : kFaces)
@@ -131,10 +145,11 @@ void EndlessGameHud::buildStageClearPanel() {
   };
   place(eng::Sprite::create("images/IT-2.png").get(), 1.1f * s.W, 1.1f * s.H, s.ox + 0.5f * s.W,
         s.oy + 0.5f * s.H, 1);
-  place(hud::makeFace(fighterNameEndless).get(), 0.08f * s.W, 0.08f * s.W, s.ox + 0.25f * s.W,
-        s.oy + 0.75f * s.H, 50);
-  place(eng::Sprite::create("images/buttons/block_transparent2.png").get(), 0.8f * s.W, 0.1f * s.W,
-        s.ox + 0.5f * s.W, s.oy + 0.75f * s.H, 48);
+  const float row = hud::clearedRowScale();
+  place(hud::makeFace(fighterNameEndless).get(), 0.08f * row * s.W, 0.08f * row * s.W,
+        s.ox + 0.25f * s.W, s.oy + 0.75f * s.H, 50);
+  place(eng::Sprite::create("images/buttons/block_transparent2.png").get(), 0.8f * s.W,
+        0.1f * row * s.W, s.ox + 0.5f * s.W, s.oy + 0.75f * s.H, 48);
 
   buildStageClearMenu(lastStage);
   addChild(stageClearLayer.get(), 100);

@@ -197,11 +197,6 @@ constexpr Allowed kMayOverlap[] = {
 constexpr Allowed kMayCrossEdge[] = {
     {"*", "label:Press *", "", "the tickers scroll across the whole screen"},
     {"stages-*", "images/backscape/frame*.png", "", "the stage strip scrolls sideways"},
-    // Placed by the rows' rule, 0.75 H - 0.096 W x 4.1, which passes the
-    // bottom on screens wider than about 1.7:1.
-    {"stage-cleared*", "images/*face.jpg", "", "the fourth partner's row on wide screens"},
-    {"stage-cleared*", "images/buttons/block_transparent2.png", "",
-     "the fourth partner's row on wide screens"},
     // The street tiles must reach 0.28 W left of the street, so the same
     // picture, shown here at H / 1000 from 0.7 W, passes a 4:3 screen's edge.
     {"versus-*", "images/backscape/back0*.jpg", "", "the stage picture on 4:3 screens"},
@@ -308,6 +303,34 @@ TEST_F(LayoutBounds, EveryScreenAtEverySizeKeepsItsPartsApartAndOnScreen) {
         ADD_FAILURE() << shot.name << " at " << size.name << ": " << p;
       endGalleryShot();
     }
+  }
+}
+
+// The stage-cleared panel of a one-player fight has five rows, player 1's
+// and the four partners', each face with its band and score wholly on screen.
+TEST_F(LayoutBounds, EveryStageClearedRowIsOnScreenAtEverySize) {
+  const auto shots = galleryShots();
+  const auto cleared = std::find_if(shots.begin(), shots.end(), [](const GalleryShot& s) {
+    return std::string_view(s.name) == "stage-cleared";
+  });
+  ASSERT_NE(cleared, shots.end());
+  for (const GallerySize& size : kGallerySizes) {
+    reachGalleryShot(*cleared, size, dataDir);
+    ASSERT_NE(_hudEndless, nullptr);
+    const eng::Size screen = eng::Director::get().getVisibleSize();
+    Collector collector(bounds, screen);
+    collector.visit(*_hudEndless->stageClearLayer);
+    int faces = 0, bands = 0, scores = 0;
+    for (const Shown& s : collector.shown) {
+      const bool whole = inside(s.box, screen);
+      faces += matches("images/*face.jpg", s.name) && whole;
+      bands += s.name == "images/buttons/block_transparent2.png" && whole;
+      scores += matches("label:Score - *", s.name) && whole;
+    }
+    EXPECT_EQ(faces, 5) << size.name;
+    EXPECT_EQ(bands, 5) << size.name;
+    EXPECT_EQ(scores, 5) << size.name;
+    endGalleryShot();
   }
 }
 

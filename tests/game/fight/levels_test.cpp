@@ -332,7 +332,8 @@ TEST_F(Levels, TheStageClearedPanelShowsEveryPartnersScoreAndTheKills) {
   layer->checkLevelCrossed(5);
 
   EXPECT_TRUE(panel.isVisible());
-  const float rowStep = 1.2f * 0.08f * kW;
+  // The rows' pitch on this 16:9 screen: the fourth partner's band ends on the bottom edge.
+  const float rowStep = 0.75f * kH / (4.1f + 0.05f / 0.096f);
   struct Row {
     const char* text;
     float y;
@@ -379,7 +380,7 @@ TEST_F(Levels, ScoresMadeAheadStillShowTheScoresAtTheClear) {
   for (const char* text : {"Score - 4", "Score - 9", "Score - 14"})
     EXPECT_EQ(labelsSaying(panel, text).size(), 1u) << text;
   EXPECT_TRUE(labelsSaying(panel, "Score - 13").empty());
-  const float rowStep = 1.2f * 0.08f * kW;
+  const float rowStep = 0.75f * kH / (4.1f + 0.05f / 0.096f);
   EXPECT_FLOAT_EQ(labelsSaying(panel, "Score - 9")[0]->getPositionY(), 0.75f * kH - rowStep * 3.1f);
   EXPECT_EQ(labelsSaying(panel, "Score - 4")[0]->getColor(), eng::kWhite);
 }

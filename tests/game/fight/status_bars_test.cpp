@@ -61,8 +61,11 @@ TEST_F(StatusBars, PartnerSlotsLineUpAlongTheTopLeft) {
     // Each partner also gets a row on the stage-cleared panel.
     const auto rows = showing(_hudEndless->stageClearLayer.get(), "images/leftface.jpg");
     ASSERT_FALSE(rows.empty());
-    const float g = kW * 0.08f;
-    EXPECT_NEAR(rows.back()->getPositionY(), kH * 0.75f - 1.2f * g * (p + 0.1f), 1e-2);
+    // 1.2 face heights apart, shrunk on this 16:9 screen so that the fourth
+    // partner's band (0.1 W at full size) ends on the bottom edge.
+    const float step = 0.75f * kH / (4.1f + 0.05f / 0.096f);
+    EXPECT_NEAR(rows.back()->getPositionY(), kH * 0.75f - step * (p + 0.1f), 1e-2);
+    EXPECT_NEAR(rows.back()->getBoundingBox().size.height, step / 1.2f, 1e-2);
     EXPECT_EQ(
         showing(_hudEndless->stageClearLayer.get(), "images/buttons/block_transparent2.png").size(),
         bands + 1);
