@@ -41,6 +41,7 @@ void addBars(EndlessGameHud& hud, DataSet& record, const eng::Node& frame, const
                      frame.getPositionY() - b.height / 2 - boxOf(*power).height * 0.8f);
   hud.addChild(power.get(), 10);
   record.powerBar = power;
+  for (const eng::Node* bar : {health.get(), power.get()}) hud.seeBarThroughPads(*bar);
 }
 
 }  // namespace

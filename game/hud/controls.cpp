@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/core/actions.h"
+#include "engine/ui/ui_util.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
 
@@ -181,6 +182,19 @@ eng::Ref<eng::Layer> EndlessGameHud::makePad(bool player1) {
     placed[i] = b.get();
   }
   return pad;
+}
+
+namespace {
+constexpr uint8_t kOverBarOpacity = 90;  // of 255: the bar under shows through
+}  // namespace
+
+void EndlessGameHud::seeBarThroughPads(const eng::Node& bar) {
+  const eng::Rect covered = eng::windowBoxOf(bar);
+  for (eng::Layer* pad : {player1ControlLayer.get(), player2ControlLayer.get()}) {
+    if (!pad) continue;
+    for (const auto& button : pad->getChildren())
+      if (eng::windowBoxOf(*button).intersects(covered)) button->setOpacity(kOverBarOpacity);
+  }
 }
 
 // --- the end of the fight -------------------------------------------------------------

@@ -192,7 +192,9 @@ void EndlessGameHud::buildGoArrow() {
   resizeNode(goArrow.get(), 0.1f * s.H, 0.05f * s.H);
   goArrow->setPosition(s.ox + s.W - hud::boxOf(*goArrow).width / 2, s.oy + 0.5f * s.H);
   goArrow->runAction(eng::Sequence::create({eng::Blink::create(8, 4), eng::FadeOut::create(3)}));
-  addChild(goArrow.get());
+  // Over the two-player pads (z 50), so the arrow at the right edge is not
+  // hidden under player 2's buttons.
+  addChild(goArrow.get(), 51);
 }
 
 }  // namespace zorvane

@@ -140,6 +140,11 @@ class EndlessGameHud : public eng::Layer {
   void showMsgPanel();
   void hideMsgPanel();
 
+  // The two-player pads are drawn above the bars; a pad button that covers
+  // part of `bar` (the opponent's health ends under player 2's power button)
+  // is made see-through, so the whole bar can be read. Nothing moves.
+  void seeBarThroughPads(const eng::Node& bar);
+
   // --- the end of the fight (controls.cpp) ------------------------------------------------
   // Shows the game-over or stage-cleared panel alone: the fight's controls and
   // its pause and partner-command buttons do nothing once the fight is over,

@@ -64,8 +64,9 @@ std::map<std::string, PixelBox> readVisibleBounds() {
 // --- what a screen shows -------------------------------------------------------------------
 
 struct Shown {
-  std::string name;  // picture path, or "label:<text>"
-  eng::Rect box;     // on screen
+  std::string name;     // picture path, or "label:<text>"
+  eng::Rect box;        // on screen
+  uint8_t opacity = 0;  // as drawn, through every parent
 };
 
 eng::Rect worldBoxOf(const eng::Node& node, eng::Rect local) {
@@ -135,7 +136,8 @@ class Collector {
       x1 = float(b.width - b.x);
     }
     const float y0 = float(b.height - (b.y + b.h)), y1 = float(b.height - b.y);
-    add({texture->getKey(), worldBoxOf(sprite, {{x0, y0}, {x1 - x0, y1 - y0}})});
+    add({texture->getKey(), worldBoxOf(sprite, {{x0, y0}, {x1 - x0, y1 - y0}}),
+         sprite.getDisplayedOpacity()});
   }
   void add(Shown s) {
     if (isBackdrop(s, screen_))
@@ -145,7 +147,8 @@ class Collector {
   void addLabel(const eng::Label& label) {
     if (label.getString().empty()) return;
     const eng::Size c = label.getContentSize();
-    add({"label:" + label.getString(), worldBoxOf(label, {{0, 0}, c})});
+    add({"label:" + label.getString(), worldBoxOf(label, {{0, 0}, c}),
+         label.getDisplayedOpacity()});
   }
 
   const std::map<std::string, PixelBox>& bounds_;
@@ -181,8 +184,10 @@ constexpr Allowed kMayOverlap[] = {
     {"*", "label:Press *", "*", "the tickers scroll across the whole screen"},
     {"pause*", "label:Game Paused", "images/healthbarBack.png",
      "on a tall phone the 0.1 W faces bring the partners' bars down to 0.75 H"},
+    // Checked apart: the pad buttons over them are see-through.
     {"fight-two-players-boss", "images/healthbar*Boss.png", "images/buttons/*",
      "the opponent's block meets player 2's turned pad at the right edge"},
+    // Checked apart: the arrow is drawn over the pad.
     {"fight-two-players-*", "images/buttons/nextButton1.png", "images/buttons/*",
      "the go-arrow blinks at the right edge, over player 2's turned pad"},
     {"stage-cleared*", "images/buttons/block_transparent2.png", "images/*face.jpg",
@@ -301,6 +306,36 @@ TEST_F(LayoutBounds, EveryScreenAtEverySizeKeepsItsPartsApartAndOnScreen) {
       if (eng::Scene* scene = eng::Director::get().getRunningScene()) collector.visit(*scene);
       for (const std::string& p : layoutProblems(shot.name, collector.shown, screen))
         ADD_FAILURE() << shot.name << " at " << size.name << ": " << p;
+      endGalleryShot();
+    }
+  }
+}
+
+// Nothing the player reads during a fight lies under a control drawn over
+// it: a button drawn after a bar's frame and over it is see-through (at
+// most half opaque), and nothing opaque is drawn over the go-arrow.
+TEST_F(LayoutBounds, NoBarOrArrowLiesUnderAControl) {
+  constexpr uint8_t kSeeThrough = 128;
+  for (const GallerySize& size : kGallerySizes) {
+    for (const GalleryShot& shot : galleryShots()) {
+      if (!matches("fight-*", shot.name)) continue;
+      reachGalleryShot(shot, size, dataDir);
+      const eng::Size screen = eng::Director::get().getVisibleSize();
+      Collector collector(bounds, screen);
+      if (eng::Scene* scene = eng::Director::get().getRunningScene()) collector.visit(*scene);
+      const auto& all = collector.shown;
+      for (size_t i = 0; i < all.size(); ++i) {
+        const bool bar = matches("images/healthbarBack*.png", all[i].name);
+        const bool arrow = all[i].name == "images/buttons/nextButton1.png";
+        if (!bar && !arrow) continue;
+        for (size_t j = i + 1; j < all.size(); ++j) {
+          const Shown& over = all[j];
+          if (!overlap(all[i].box, over.box) || over.opacity <= kSeeThrough) continue;
+          if (bar && !matches("images/buttons/*", over.name)) continue;
+          ADD_FAILURE() << shot.name << " at " << size.name << ": " << describe(all[i])
+                        << " lies under " << describe(over);
+        }
+      }
       endGalleryShot();
     }
   }
