@@ -238,10 +238,11 @@ void Bot::watchFight(EndlessFightScene& fight) {
     current_.clearSeconds = seconds;
     current_.healthAtClear = _hudEndless ? _hudEndless->fighterHealth : 0;
   }
-  if (levelValue >= 7)
-    endFight("cleared");
-  else if (_hudEndless && isVisible(_hudEndless->gameOverLayer))
+  // The level check goes on after a loss, so the game-over panel decides first.
+  if (_hudEndless && isVisible(_hudEndless->gameOverLayer))
     endFight("lost");
+  else if (levelValue >= 7)
+    endFight("cleared");
   else if (seconds >= kFightBudgetSeconds)
     endFight("unfinished");
 }

@@ -1,7 +1,8 @@
 // main.cpp: zorvane_balance, the balance report tool. Runs the game's bot in
 // independent headless processes, as many at once as asked (all cores by
 // default), shows a progress bar with counts and the time left, and writes
-// balance.csv and balance.png into the output folder.
+// balance.csv and balance.png into the output folder. --compare A.csv B.csv
+// writes compare.png there instead, from two earlier runs.
 #include <cairo.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
@@ -40,6 +41,9 @@ struct Settings {
   std::vector<int> stages{1, 2, 3, 4, 5, 6, 7};
   std::vector<int> difficulties{1, 2, 3, 4};
   std::vector<int> modes{2, 3};
+  std::string style = "human";
+  bool saves = true;
+  std::vector<std::string> compare;  // two CSV files: compare them instead of running
 };
 
 struct Job {
@@ -74,6 +78,10 @@ pid_t spawnFight(const Settings& s, Job& job) {
                                           std::to_string(job.row.mode),
                                           "--seed",
                                           std::to_string(job.row.seed),
+                                          "--bot-style",
+                                          s.style,
+                                          "--bot-saves",
+                                          s.saves ? "on" : "off",
                                           "--data-dir",
                                           job.folder.string()};
   std::vector<char*> argv;
@@ -134,7 +142,9 @@ void showProgress(size_t done, size_t total, int cleared, double elapsed, bool t
   std::fflush(stderr);
 }
 
-// Every fight of the report, runs outermost so that early results cover every cell.
+// Every fight of the report, runs outermost so that early results cover every
+// cell. Fight r of every cell has the seed base + r: the difficulties (and
+// stages and modes) meet the same random numbers, so they compare in pairs.
 std::vector<Job> planFights(const Settings& s, const fs::path& scratch) {
   std::vector<Job> jobs;
   for (int r = 0; r < s.runs; ++r)
@@ -145,7 +155,7 @@ std::vector<Job> planFights(const Settings& s, const fs::path& scratch) {
           job.row.stage = stage;
           job.row.difficulty = difficulty;
           job.row.mode = mode;
-          job.row.seed = s.seed + jobs.size();
+          job.row.seed = s.seed + uint64_t(r);
           job.folder = scratch / ("fight-" + std::to_string(jobs.size()));
           jobs.push_back(job);
         }
@@ -196,8 +206,15 @@ int runAll(const Settings& s) {
     csv << csvRow(job.row) << '\n';
   }
   csv.close();
-  ReportInfo info{s.runs, s.seconds, std::chrono::duration<double>(Clock::now() - start).count(),
-                  width};
+  ReportInfo info;
+  info.runsPerCell = s.runs;
+  info.fightBudgetSeconds = s.seconds;
+  info.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  info.jobs = width;
+  info.style = s.style;
+  info.saves = s.saves;
+  info.stages = s.stages;
+  info.modes = s.modes;
   std::string error;
   if (!csv || !writeReportPng(rows, info, (out / "balance.png").string(), error)) {
     std::fprintf(stderr, "zorvane_balance: %s\n",
@@ -207,7 +224,34 @@ int runAll(const Settings& s) {
   std::printf("%zu fights, %d cleared, %d failed to report; %s and %s written in %.1f s\n",
               rows.size(), cleared, failed, (out / "balance.csv").c_str(),
               (out / "balance.png").c_str(), info.wallSeconds);
+  for (const std::string& column : monotoneColumns(rows, info))
+    std::printf("falls significantly at every difficulty step: %s\n", column.c_str());
   return failed ? 1 : 0;
+}
+
+int compareAll(const Settings& s) {
+  std::vector<FightRow> before, after;
+  std::string error;
+  if (!readCsv(s.compare[0], before, error) || !readCsv(s.compare[1], after, error)) {
+    std::fprintf(stderr, "zorvane_balance: %s\n", error.c_str());
+    return 2;
+  }
+  int cells = 0;
+  const std::vector<CellChange> changes = compareRuns(before, after, cells);
+  const fs::path out(s.out);
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  const std::string page = (out / "compare.png").string();
+  if (!writeComparePng(changes, cells, s.compare[0], s.compare[1], page, error)) {
+    std::fprintf(stderr, "zorvane_balance: %s\n", error.c_str());
+    return 2;
+  }
+  for (const CellChange& c : changes)
+    std::printf("stage %d difficulty %d mode %d %s: %.1f -> %.1f (N %d -> %d, p = %.3g)\n", c.stage,
+                c.difficulty, c.mode, c.what.c_str(), c.before, c.after, c.beforeN, c.afterN, c.p);
+  std::printf("%zu significant changes in %d cells; %s written\n", changes.size(), cells,
+              page.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -227,7 +271,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1024));
   app.add_option("--seconds", s.seconds, "Simulated seconds a fight may last")
       ->check(CLI::Range(1.0, 86400.0));
-  app.add_option("--seed", s.seed, "Seed of the first fight; the others count up from it");
+  app.add_option("--seed", s.seed,
+                 "Seed of fight 1 of every cell; fight i has seed + i - 1, the same in every cell");
   app.add_option("--stages", s.stages, "Stages (comma-separated)")
       ->delimiter(',')
       ->check(CLI::Range(1, 7));
@@ -237,8 +282,19 @@ int main(int argc, char** argv) {
   app.add_option("--modes", s.modes, "Modes 2 (one player) and 3 (two players)")
       ->delimiter(',')
       ->check(CLI::IsMember({2, 3}));
+  app.add_option("--style", s.style, "The bot's style: human (the default) or expert")
+      ->check(CLI::IsMember({"human", "expert"}));
+  app.add_option("--saves", s.saves,
+                 "on (the default): the bot takes the saves the game grants; off: never")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, bool>{{"on", true}, {"off", false}},
+                                          CLI::ignore_case));
+  app.add_option("--compare", s.compare,
+                 "Compare two runs' balance.csv files (before, after): writes compare.png of the "
+                 "cells that changed significantly into --out, runs no fights")
+      ->expected(2)
+      ->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
-  const int status = runAll(s);
+  const int status = s.compare.empty() ? runAll(s) : compareAll(s);
   // Fonts the report's text loaded stay cached otherwise; the leak checker
   // of sanitizer builds counts them.
   cairo_debug_reset_static_data();
