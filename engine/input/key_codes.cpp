@@ -45,6 +45,23 @@ KeyCode keyCodeFromSdl(SDL_Keycode key) {
 }
 
 namespace {
+
+struct NamedKey {
+  KeyCode key;
+  std::string_view name;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {KeyCode::Escape, "Escape"},         {KeyCode::Backspace, "Backspace"},
+    {KeyCode::Enter, "Enter"},           {KeyCode::Ctrl, "Ctrl"},
+    {KeyCode::Delete, "Delete"},         {KeyCode::LeftArrow, "LeftArrow"},
+    {KeyCode::RightArrow, "RightArrow"}, {KeyCode::UpArrow, "UpArrow"},
+    {KeyCode::DownArrow, "DownArrow"},   {KeyCode::Space, "Space"},
+    {KeyCode::Period, "Period"},
+};
+constexpr std::string_view kDigitNames[] = {"Digit0", "Digit1", "Digit2", "Digit3", "Digit4",
+                                            "Digit5", "Digit6", "Digit7", "Digit8", "Digit9"};
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
 std::vector<PositionBinding>& positionBindings() {
   static std::vector<PositionBinding> bindings = defaultPositionBindings();
   return bindings;
@@ -89,6 +106,26 @@ void setPositionBindings(std::vector<PositionBinding> bindings) {
 
 const std::vector<PositionBinding>& getPositionBindings() {
   return positionBindings();
+}
+
+std::string_view keyName(KeyCode key) {
+  const int code = static_cast<int>(key);
+  const int digit = code - static_cast<int>(KeyCode::Digit0);
+  if (digit >= 0 && digit <= 9) return kDigitNames[digit];
+  const int letter = code - static_cast<int>(KeyCode::A);
+  if (letter >= 0 && letter < int(kLetters.size())) return kLetters.substr(size_t(letter), 1);
+  for (const NamedKey& k : kNamedKeys)
+    if (k.key == key) return k.name;
+  return "";
+}
+
+KeyCode keyFromName(std::string_view name) {
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return letterKey(name[0]);
+  for (int n = 0; n <= 9; ++n)
+    if (name == kDigitNames[n]) return digitKey(n);
+  for (const NamedKey& k : kNamedKeys)
+    if (k.name == name) return k.key;
+  return KeyCode::None;
 }
 
 KeyCode keyCodeFromSdl(const SDL_Keysym& key) {

@@ -6,6 +6,7 @@
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_keycode.h>
 
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -37,6 +38,12 @@ constexpr KeyCode digitKey(int n) {
 constexpr KeyCode letterKey(char upper) {
   return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (upper - 'A'));
 }
+
+// The key's name as files write it ("A", "Digit1", "Space", "LeftArrow"), or
+// "" for a code without one.
+std::string_view keyName(KeyCode key);
+// The key a name stands for, or KeyCode::None (names are case-sensitive).
+KeyCode keyFromName(std::string_view name);
 
 // The engine key for an SDL key, or KeyCode::None.
 KeyCode keyCodeFromSdl(SDL_Keycode key);

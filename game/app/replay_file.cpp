@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/core/number_text.h"
+#include "engine/input/key_codes.h"
 
 namespace zorvane {
 namespace {
@@ -22,6 +23,7 @@ constexpr size_t kMaxWordBytes = 99;  // identifiers and values fit the game's n
 constexpr uint64_t kMaxStep = uint64_t(1) << 40;
 constexpr double kMaxFadeSeconds = 60;
 constexpr float kMaxCoordinate = 1e6f;
+constexpr size_t kMaxPackLines = 32;
 
 using Words = std::vector<std::string_view>;
 
@@ -79,9 +81,26 @@ std::string str(std::string_view word) {
 // Which one-time items were seen, and the order rules across lines.
 struct ParseState {
   bool magic = false, build = false, seed = false, random = false, randomAfter = false,
-       fight = false, start = false, held = false, end = false;
+       fight = false, start = false, held = false, sum = false, end = false;
   uint64_t lastStep = 0;
+  uint64_t sumValue = 0;
+  int sumLine = 0;
 };
+
+// A key as a code, a name, or a code and its name; "" when it reads, else why not.
+std::string parseKey(std::string_view word, std::string_view name, bool hasName, int& code) {
+  if (parseNumber(word, code)) {
+    if (code < 0 || code > kMaxKeyCode) return "bad key code " + quoted(word);
+    if (hasName && eng::keyName(static_cast<eng::KeyCode>(code)) != name)
+      return "key code " + quoted(word) + " is not the key " + quoted(name);
+    return "";
+  }
+  if (hasName) return "bad key code " + quoted(word);
+  const eng::KeyCode key = eng::keyFromName(word);
+  if (key == eng::KeyCode::None) return "bad key code or name " + quoted(word);
+  code = static_cast<int>(key);
+  return "";
+}
 
 std::string parseFight(const Words& w, Replay& r) {
   if (w.size() != 6) return "a fight line is 'fight <stage> <difficulty> <mode> <opponent> <team>'";
@@ -119,6 +138,8 @@ std::string parseStart(const Words& w, Replay& r) {
   }
   if (w[2] == "fade" && w.size() == 4) {
     r.launch = false;
+    // The player resumes the clock one step before the building step.
+    if (r.startStep == 0) return "a fight faded in starts after step 0";
     if (!parseNumber(w[3], r.fadeSeconds) || !std::isfinite(r.fadeSeconds) || r.fadeSeconds < 0 ||
         r.fadeSeconds > kMaxFadeSeconds)
       return "the fade lasts 0 to 60 seconds, not " + quoted(w[3]);
@@ -131,8 +152,8 @@ std::string parseHeld(const Words& w, Replay& r) {
   r.heldKeys.clear();
   for (size_t i = 1; i < w.size(); ++i) {
     int code = 0;
-    if (!parseNumber(w[i], code) || code < 0 || code > kMaxKeyCode)
-      return "bad held key code " + quoted(w[i]);
+    if (const std::string problem = parseKey(w[i], {}, false, code); !problem.empty())
+      return "held: " + problem;
     r.heldKeys.push_back(code);
   }
   return "";
@@ -182,6 +203,20 @@ std::string parseHeader(const Words& w, ParseState& s, Replay& r) {
     s.held = true;
     return parseHeld(w, r);
   }
+  if (item == "pack") {
+    if (w.size() != 3 || !isPlainWord(w[1])) return "a pack line is 'pack <folder> <16 hex>'";
+    uint64_t hash = 0;
+    if (!parseHash(w[2], hash)) return "bad pack hash " + quoted(w[2]);
+    if (r.pack.size() == kMaxPackLines) return "too many pack lines";
+    r.pack.emplace_back(str(w[1]), hash);
+    return "";
+  }
+  if (item == "sum") {
+    if (s.sum) return "a second 'sum' line";
+    s.sum = true;
+    if (w.size() != 2 || !parseHash(w[1], s.sumValue)) return "a sum line is 'sum <16 hex>'";
+    return "";
+  }
   if (item == "global") {
     if (w.size() != 3 || !isPlainWord(w[1]) || !isPlainWord(w[2]))
       return "a global line is 'global <name> <value>'";
@@ -195,16 +230,15 @@ std::string parseHeader(const Words& w, ParseState& s, Replay& r) {
 std::string parseEventBody(const Words& w, ReplayEvent& e) {
   using Kind = ReplayEvent::Kind;
   if (w[1] == "key") {
-    if (w.size() != 4) return "a key event is '<step> key down|up <code>'";
+    if (w.size() != 4 && w.size() != 5)
+      return "a key event is '<step> key down|up <code> <name>' (or code or name alone)";
     if (w[2] == "down")
       e.kind = Kind::KeyDown;
     else if (w[2] == "up")
       e.kind = Kind::KeyUp;
     else
       return "key events are 'down' or 'up', not " + quoted(w[2]);
-    if (!parseNumber(w[3], e.code) || e.code < 0 || e.code > kMaxKeyCode)
-      return "bad key code " + quoted(w[3]);
-    return "";
+    return parseKey(w[3], w.size() == 5 ? w[4] : std::string_view{}, w.size() == 5, e.code);
   }
   if (w[1] == "touch") {
     if (w.size() != 6) return "a touch event is '<step> touch <phase> <source> <x> <y>'";
@@ -236,16 +270,17 @@ std::string takeStep(uint64_t step, ParseState& s, const Replay& r) {
   return "";
 }
 
-std::string parseLine(const Words& w, ParseState& s, Replay& r) {
+std::string parseLine(const Words& w, ParseState& s, Replay& r, int lineNo) {
   if (s.end) return "nothing may follow the 'end' line";
   if (!s.magic) {
     int format = 0;
     if (w.size() != 2 || w[0] != "zorvane-replay") return "not a replay: no 'zorvane-replay' line";
-    if (!parseNumber(w[1], format) || format != kReplayFormat)
-      return "replay format " + quoted(w[1]) + " is not known to this build (it reads format 1)";
+    if (!parseNumber(w[1], format) || format < 1 || format > kReplayFormat)
+      return "replay format " + quoted(w[1]) + " is not known to this build (it reads 1 and 2)";
     s.magic = true;
     return "";
   }
+  if (w[0] == "sum") s.sumLine = lineNo;
   uint64_t step = 0;
   if (w[0] == "check" || w[0] == "end") {
     ReplayCheck check;
@@ -319,6 +354,16 @@ const char* kindWords(ReplayEvent::Kind kind) {
   return "";
 }
 
+// A key's code, then its name when it has one; or only the name (held keys).
+void appendKey(std::string& out, int code, bool withCode) {
+  const std::string_view name = eng::keyName(static_cast<eng::KeyCode>(code));
+  if (withCode || name.empty()) appendNumber(out, code);
+  if (!name.empty()) {
+    if (withCode) out += ' ';
+    out += name;
+  }
+}
+
 std::string orTilde(std::string_view value) {
   return value.empty() ? "~" : std::string(value);
 }
@@ -338,7 +383,7 @@ bool parseReplay(std::string_view text, Replay& replay, ReplayError& error) {
     ++lineNo;
     const Words words = splitWords(line);
     if (words.empty() || words[0].front() == '#') continue;
-    if (std::string problem = parseLine(words, state, replay); !problem.empty()) {
+    if (std::string problem = parseLine(words, state, replay, lineNo); !problem.empty()) {
       error = {lineNo, problem};
       replay = Replay{};
       return false;
@@ -346,6 +391,13 @@ bool parseReplay(std::string_view text, Replay& replay, ReplayError& error) {
   }
   if (std::string problem = missingItem(state); !problem.empty()) {
     error = {0, problem};
+    replay = Replay{};
+    return false;
+  }
+  if (state.sum && state.sumValue != replayHeaderSum(replay)) {
+    error = {state.sumLine,
+             "the seed, random, fight, start, held, global or pack lines were edited after the "
+             "fight was recorded: they do not add up to the sum line"};
     replay = Replay{};
     return false;
   }
@@ -358,7 +410,7 @@ std::string formatReplayEvent(const ReplayEvent& e) {
   out += ' ';
   out += kindWords(e.kind);
   if (e.isKey()) {
-    appendNumber(out, e.code);
+    appendKey(out, e.code, true);
     return out;
   }
   appendNumber(out, e.source);
@@ -369,8 +421,11 @@ std::string formatReplayEvent(const ReplayEvent& e) {
   return out;
 }
 
-std::string formatReplay(const Replay& r) {
-  std::string out = "zorvane-replay 1\nbuild " + orTilde(r.build) + "\nseed ";
+namespace {
+
+// The lines from seed to the last pack line, which the sum line adds up.
+std::string formatHeader(const Replay& r) {
+  std::string out = "seed ";
   appendNumber(out, r.seed);
   out += "\nrandom";
   for (const uint64_t word : r.random) {
@@ -403,11 +458,35 @@ std::string formatReplay(const Replay& r) {
     out += "held";
     for (const int code : r.heldKeys) {
       out += ' ';
-      appendNumber(out, code);
+      appendKey(out, code, false);
     }
     out += '\n';
   }
   for (const auto& [name, value] : r.globals) out += "global " + name + ' ' + orTilde(value) + '\n';
+  for (const auto& [folder, hash] : r.pack) {
+    out += "pack " + folder + ' ';
+    appendHex(out, hash);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+uint64_t replayHeaderSum(const Replay& r) {
+  // FNV-1a, 64 bits.
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : formatHeader(r)) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+std::string formatReplay(const Replay& r) {
+  std::string out = "zorvane-replay 2\nbuild " + orTilde(r.build) + '\n' + formatHeader(r) + "sum ";
+  appendHex(out, replayHeaderSum(r));
+  out += '\n';
   // Events and checks interleaved by step, checks after the events of their step.
   size_t c = 0;
   for (const ReplayEvent& e : r.events) {

@@ -6,19 +6,25 @@
 // with the step that delivered it, state hashes along the way and the closing
 // state hash. One item a line:
 //
-//   zorvane-replay 1
+//   zorvane-replay 2                             (format 1 files read too)
 //   build <text without spaces>
 //   seed <decimal>
 //   random <16 hex> <16 hex> <16 hex> <16 hex>   before the fight was built
 //   random-after <16 hex> x 4                      at the end of that step
 //   fight <stage> <difficulty> <mode> <opponent or ~> <team, comma-separated, or ~>
-//   start <step> launch | start <step> fade <seconds>
-//   held <key code>...                          (optional)
+//   start <step> launch | start <step> fade <seconds>   (a faded start after step 0)
+//   held <key>...                               (optional)
 //   global <name> <value or ~>                  (any number)
-//   <step> key down|up <code>
+//   pack <folder> <16 hex>                      hash of an asset folder's files (any number)
+//   sum <16 hex>                                hash of the lines from seed to here
+//   <step> key down|up <key>
 //   <step> touch began|moved|ended|cancelled <source> <x> <y>   window units, y up
 //   check <step> <16 hex>                       state hash after that step
 //   end <step> <16 hex>                         the last line
+//
+// A key is written as its code and its name ("124 A", "59 Space"); either
+// alone reads too, and both must agree. A replay without a sum line (format
+// 1) is read without that check.
 //
 // Blank lines and lines starting with '#' are ignored. Parsing is a pure
 // function of the text: no files, no game state.
@@ -33,7 +39,7 @@
 
 namespace zorvane {
 
-inline constexpr int kReplayFormat = 1;
+inline constexpr int kReplayFormat = 2;
 
 struct ReplayEvent {
   enum class Kind { KeyDown, KeyUp, TouchBegan, TouchMoved, TouchEnded, TouchCancelled };
@@ -67,6 +73,7 @@ struct Replay {
   double fadeSeconds = 0;         // the fade into the fight when not a launch
   std::vector<int> heldKeys;      // keys down when the fight was built
   std::vector<std::pair<std::string, std::string>> globals;  // value "" reads as ~
+  std::vector<std::pair<std::string, uint64_t>> pack;        // asset folder, hash of its files
   std::vector<ReplayEvent> events;                           // in step order, all after startStep
   std::vector<ReplayCheck> checks;                           // in step order, all after startStep
   uint64_t endStep = 0;                                      // not before any event or check
@@ -78,7 +85,11 @@ struct ReplayError {
   std::string message;
 };
 
-// Parses a whole replay; on the first bad line returns its number and why.
+// The hash the sum line holds: of the header from the seed line on, as written.
+uint64_t replayHeaderSum(const Replay& replay);
+
+// Parses a whole replay; on the first bad line returns its number and why;
+// a sum line that does not match the lines above it is refused as edited.
 // Never throws and never reads past the text, whatever it holds.
 bool parseReplay(std::string_view text, Replay& replay, ReplayError& error);
 

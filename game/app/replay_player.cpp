@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_dispatcher.h"
+#include "game/app/asset_pack.h"
 #include "game/app/fight_carryover.h"
 #include "game/app/game_state.h"
 #include "game/app/replay_recorder.h"
@@ -74,6 +75,18 @@ void ReplayPlayer::start() {
   auto& director = eng::Director::get();
   if (replay_.launch) {
     buildFight();
+    // Built at launch, nothing else draws numbers before the first step: the
+    // fight built from the 'random' state must reach the 'random-after' one.
+    if (eng::random().getState() != replay_.randomAfter) {
+      std::printf(
+          "replay: %s: the fight built from its 'random' line does not reach its "
+          "'random-after' state: the file does not hold the fight it recorded\n",
+          path_.c_str());
+      std::fflush(stdout);
+      done_ = true;
+      status_ = 1;
+      requestExit(status_);
+    }
     eng::random().setState(replay_.randomAfter);
     return;
   }
@@ -140,6 +153,29 @@ void ReplayPlayer::queueInput(uint64_t step) {
   }
 }
 
+// Says why a replay departs from its recording: another asset pack, another
+// build, or (neither) a file that does not hold the fight it recorded.
+void ReplayPlayer::blame() const {
+  const std::vector<std::string> differ = replay_.pack.empty()
+                                              ? std::vector<std::string>{}
+                                              : differingFolders(replay_.pack, fightPackHashes());
+  if (!differ.empty()) {
+    std::string folders;
+    for (const std::string& f : differ) folders += (folders.empty() ? "" : ", ") + f;
+    std::printf(
+        "replay: %s was recorded with another asset pack (%s differ%s here); this pack does "
+        "not play that fight the same way, so it stops here\n",
+        path_.c_str(), folders.c_str(), differ.size() == 1 ? "s" : "");
+  } else if (replay_.build != buildName())
+    std::printf(
+        "replay: %s was recorded by build %s; this build (%s) no longer plays that fight the "
+        "same way, so it stops here\n",
+        path_.c_str(), replay_.build.c_str(), buildName());
+  else
+    std::printf("replay: same build %s: the file does not hold the fight it recorded\n",
+                buildName());
+}
+
 // Prints the verdict at a check or at the end; false (and the run ends) on a
 // difference, so a fight that departs from the recording is not played on.
 bool ReplayPlayer::compare(uint64_t step, uint64_t recorded, bool closing) {
@@ -157,14 +193,7 @@ bool ReplayPlayer::compare(uint64_t step, uint64_t recorded, bool closing) {
         "replay: NOT MATCHING: %s state at step %llu (%.2f s) is %s, the recording has %s\n",
         closing ? "the closing" : "the", static_cast<unsigned long long>(step), secondsAt(step),
         formatStateHash(hash).c_str(), formatStateHash(recorded).c_str());
-    if (replay_.build != buildName())
-      std::printf(
-          "replay: %s was recorded by build %s; this build (%s) no longer plays that fight the "
-          "same way, so it stops here\n",
-          path_.c_str(), replay_.build.c_str(), buildName());
-    else
-      std::printf("replay: same build %s: the file does not hold the fight it recorded\n",
-                  buildName());
+    blame();
   }
   std::fflush(stdout);
   requestExit(status_);

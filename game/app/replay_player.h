@@ -30,6 +30,7 @@ class ReplayPlayer {
  private:
   void buildFight();
   bool compare(uint64_t step, uint64_t recorded, bool closing);
+  void blame() const;
   void queueInput(uint64_t step);
 
   std::string path_;

@@ -18,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/file_writes.h"
 #include "engine/platform/writable_path.h"
+#include "game/app/asset_pack.h"
 #include "game/app/fight_carryover.h"
 #include "game/app/scene_chain.h"
 #include "game/app/world_dump.h"
@@ -139,7 +140,9 @@ void ReplayRecorder::onFightBuilt(const SceneArgs& args) {
   replay_.random = eng::random().getState();
   replay_.stage = args.stage;
   replay_.difficulty = args.difficulty;
-  replay_.mode = args.mode;
+  // The menus pass 1 for the first one-player fight; the fight plays 1 and 2
+  // alike, and 2 is what --mode and the menus' later fights use.
+  replay_.mode = args.mode == 3 ? 3 : 2;
   replay_.opponent = args.opponent ? args.opponent : "";
   for (const char* id : args.team)
     if (id)
@@ -152,6 +155,7 @@ void ReplayRecorder::onFightBuilt(const SceneArgs& args) {
   for (const eng::KeyCode key : eng::InputDispatcher::get().heldKeys())
     replay_.heldKeys.push_back(static_cast<int>(key));
   replay_.globals = captureGlobals();
+  replay_.pack = fightPackHashes();
   phase_ = Phase::Built;
   scene_ = nullptr;
 }

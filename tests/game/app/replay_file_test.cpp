@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zorvane {
 namespace {
 
@@ -72,7 +74,14 @@ TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
   } cases[] = {
       {"", 0, "empty"},
       {"hello\n", 1, "not a replay"},
-      {"zorvane-replay 2\n", 1, "format"},
+      {"zorvane-replay 3\n", 1, "format"},
+      {"zorvane-replay 0\n", 1, "format"},
+      {"zorvane-replay 1\nstart 0 fade 0.5\n", 2, "after step 0"},
+      {head + "12 key down 127 A\n", 8, "is not the key 'A'"},
+      {head + "12 key down Foo\n", 8, "key code or name"},
+      {head + "12 key down A D\n", 8, "bad key code"},
+      {head + "pack images 12\n", 8, "pack hash"},
+      {head + "sum 1 2\n", 8, "sum line"},
       {"zorvane-replay 1\nbuild a b\n", 2, "build"},
       {"zorvane-replay 1\nseed -4\n", 2, "seed"},
       {"zorvane-replay 1\nrandom 0 0 0 0\n", 2, "random word"},
@@ -111,6 +120,64 @@ TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
     EXPECT_NE(error.message.find(c.says), std::string::npos) << c.text << " -> " << error.message;
     EXPECT_TRUE(r.events.empty());
   }
+}
+
+// Keys are written as code and name; a code, a name or both read back.
+TEST(ReplayFileTest, KeysReadByCodeByNameOrBoth) {
+  const std::string head =
+      "zorvane-replay 2\nbuild b\nseed 1\nrandom 0000000000000001 0000000000000000 "
+      "0000000000000000 0000000000000000\nrandom-after 0000000000000001 0000000000000000 "
+      "0000000000000000 0000000000000000\nfight 1 1 2 ~ ryu\nstart 10 fade 0.5\n"
+      "held Space 124 Digit3\n";
+  Replay r;
+  ReplayError error;
+  ASSERT_TRUE(parseReplay(head +
+                              "11 key down 127\n11 key down D\n11 key down 127 D\n"
+                              "12 key up 26 LeftArrow\n12 key up 1000\nend 20 0000000000000000\n",
+                          r, error))
+      << error.line << ": " << error.message;
+  EXPECT_EQ(r.heldKeys, (std::vector<int>{59, 124, 79}));
+  ASSERT_EQ(r.events.size(), 5u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r.events[i].code, 127) << i;
+  EXPECT_EQ(r.events[3].code, 26);
+  EXPECT_EQ(formatReplayEvent(r.events[0]), "11 key down 127 D");
+  EXPECT_EQ(formatReplayEvent(r.events[3]), "12 key up 26 LeftArrow");
+  EXPECT_EQ(formatReplayEvent(r.events[4]), "12 key up 1000");  // a code without a name
+  const std::string text = formatReplay(r);
+  EXPECT_NE(text.find("\nheld Space A Digit3\n"), std::string::npos) << text;
+}
+
+// The sum line covers the header from the seed on: an edit there is refused,
+// at the sum's line; the build line and the events are not part of it.
+TEST(ReplayFileTest, AnEditedHeaderDoesNotAddUpToItsSum) {
+  Replay r;
+  ReplayError error;
+  ASSERT_TRUE(parseReplay(kGood, r, error));
+  r.pack = {{"images", 0x1234}, {"top-level", 0x5678}};
+  const std::string text = formatReplay(r);
+  Replay again;
+  ASSERT_TRUE(parseReplay(text, again, error)) << error.message << "\n" << text;
+  EXPECT_EQ(again.pack, r.pack);
+  const auto edited = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    const size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return t.replace(at, from.size(), to);
+  };
+  const int sumLine = int(std::count(text.begin(), text.begin() + text.find("\nsum "), '\n')) + 2;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"seed 42", "seed 43"},
+           {"random 0000000000000001", "random 0000000000000003"},
+           {"fight 3 2 2", "fight 3 1 2"},
+           {"global comeHere 1", "global comeHere 0"},
+           {"pack images 0000000000001234", "pack images 0000000000001235"}}) {
+    EXPECT_FALSE(parseReplay(edited(from, to), again, error)) << from;
+    EXPECT_EQ(error.line, sumLine) << from;
+    EXPECT_NE(error.message.find("edited"), std::string::npos) << error.message;
+  }
+  EXPECT_TRUE(parseReplay(edited("build 0.1.0+abc", "build other"), again, error)) << error.message;
+  EXPECT_TRUE(parseReplay(edited("900 key up 127 D", "900 key up 124 A"), again, error))
+      << error.message;
 }
 
 TEST(ReplayFileTest, SurvivesArbitraryBytes) {

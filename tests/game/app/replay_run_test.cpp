@@ -16,6 +16,8 @@
 #include "tests/game/app/text_files.h"
 #include "tests/scratch_folder.h"
 
+#include "game/app/replay_file.h"
+
 namespace zorvane {
 namespace {
 
@@ -125,27 +127,63 @@ TEST_F(ReplayRun, EditedEventOrOtherSeedIsReportedAsNotMatching) {
   fs::remove_all(tempPath("data6"));
 
   // One event changed: the walk to the right becomes a walk to the left.
-  GameRun run = replay(replaceLine(text, " key down 127", " key down 124"));
+  ASSERT_NE(text.find(" key down 127 D"), std::string::npos) << text;
+  GameRun run = replay(replaceLine(text, " key down 127 D", " key down 124 A"));
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("NOT MATCHING"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("same build"), std::string::npos) << run.out;
   // It stops where the fight departs from the recording: the first check.
   EXPECT_NE(run.out.find("at step 600 "), std::string::npos) << run.out;
 
-  // The same input on another seed's random state.
-  std::string seeded = text;
-  for (const char* item : {"seed ", "random ", "random-after "})
-    seeded = replaceLine(seeded, lineOf(text, item), lineOf(other, item));
-  run = replay(seeded);
-  EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_NE(run.out.find("NOT MATCHING"), std::string::npos) << run.out;
-
   // Recorded by another build: said so, instead of playing a different fight.
   run = replay(replaceLine(replaceLine(text, lineOf(text, "build "), "build 0.0.1+elder"),
-                           " key down 127", " key down 124"));
+                           " key down 127 D", " key down 124 A"));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("recorded by build 0.0.1+elder"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("no longer plays that fight the same way"), std::string::npos);
+}
+
+// The seed and random lines are checked against what they claim: the sum
+// line covers them, and a file without one (format 1) still has its random
+// state checked against the state the fight's building reached.
+TEST_F(ReplayRun, EditedSeedOrRandomLinesAreRefused) {
+  const std::string text = record(5, data_);
+  const std::string other = record(6, tempPath("data6"));
+  fs::remove_all(tempPath("data6"));
+  for (const char* item : {"seed ", "random "}) {
+    const GameRun run = replay(replaceLine(text, lineOf(text, item), lineOf(other, item)));
+    EXPECT_EQ(run.status, 2) << item << run.out;
+    EXPECT_NE(run.err.find("were edited after the fight was recorded"), std::string::npos)
+        << item << run.err;
+  }
+  const std::string unsummed = replaceLine(text, lineOf(text, "sum ") + "\n", "");
+  GameRun run = replay(unsummed);
+  EXPECT_EQ(run.status, 0) << "a file without a sum line still plays: " << run.out << run.err;
+  run = replay(replaceLine(unsummed, lineOf(text, "random "), lineOf(other, "random ")));
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("does not reach its 'random-after' state"), std::string::npos) << run.out;
+}
+
+// A replay names the asset folders that differ from the pack it was recorded with.
+TEST_F(ReplayRun, AReplayOnAnotherAssetPackSaysWhichFolderDiffers) {
+  Replay recorded;
+  ReplayError error;
+  ASSERT_TRUE(parseReplay(record(5, data_), recorded, error)) << error.message;
+  const auto images = std::find_if(recorded.pack.begin(), recorded.pack.end(),
+                                   [](const auto& folder) { return folder.first == "images"; });
+  ASSERT_NE(images, recorded.pack.end());
+  EXPECT_EQ(std::count_if(recorded.pack.begin(), recorded.pack.end(),
+                          [](const auto& folder) { return folder.first == "sounds"; }),
+            0);
+  images->second ^= 1;  // as if its pictures were others
+  for (ReplayEvent& e : recorded.events)
+    if (e.isKey() && e.code == 127) e.code = 124;  // and so the fight goes another way
+  const GameRun run = replay(formatReplay(recorded));
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("recorded with another asset pack (images differs here)"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("does not hold the fight"), std::string::npos) << run.out;
 }
 
 TEST_F(ReplayRun, FightReachedThroughTheMenusPlaysBackFromItsOwnStart) {
@@ -163,6 +201,9 @@ TEST_F(ReplayRun, FightReachedThroughTheMenusPlaysBackFromItsOwnStart) {
   ASSERT_EQ(files.size(), 1u);
   const std::string text = readAll(files[0]);
   EXPECT_NE(text.find(" fade 0.5"), std::string::npos) << text;
+  // The menus pass mode 1 for the first one-player fight; it is recorded as
+  // the 2 that --mode takes.
+  EXPECT_EQ(lineOf(text, "fight ").substr(0, 11), "fight 1 1 2") << text;
   run = runGame("--replay '" + files[0].string() + "'");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("matches the recording"), std::string::npos) << run.out;
@@ -238,7 +279,7 @@ TEST_F(ReplayRun, KeepsItsOwnNewestTwentyAndRefusesBadFiles) {
   }
   ASSERT_EQ(own.size(), 20u);
   EXPECT_EQ(own.front(), "fight-20000101-000016.000-93-1.zrp");  // the six oldest went
-  EXPECT_NE(readAll(folder + own.back()).find("zorvane-replay 1"), std::string::npos);
+  EXPECT_NE(readAll(folder + own.back()).find("zorvane-replay 2"), std::string::npos);
   for (const std::string& name : foreign) EXPECT_EQ(readAll(folder + name), "mine") << name;
   for (int i = 0; i < 20; ++i)
     EXPECT_TRUE(fs::exists(folder + "fight-zz-" + std::to_string(i) + ".zrp"));

@@ -1,0 +1,101 @@
+// asset_pack.cpp: hashing the asset folder. Names and contents of regular
+// files are hashed in sorted order; links are not followed, and a file is
+// read in pieces, so an odd pack costs time but never much memory.
+#include "game/app/asset_pack.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "engine/media/asset_path.h"
+
+namespace zorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTopLevel = "top-level";
+// Folders that do not shape the fight.
+const std::set<std::string>& leftOut() {
+  static const std::set<std::string> names = {"sounds", "icons"};
+  return names;
+}
+
+struct Fnv {
+  uint64_t h = 0xcbf29ce484222325ull;
+  void add(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      h ^= static_cast<unsigned char>(p[i]);
+      h *= 0x100000001b3ull;
+    }
+  }
+  void add(const std::string& s) { add(s.data(), s.size() + 1); }  // with its end
+};
+
+void addFile(Fnv& hash, const fs::path& path, const std::string& name) {
+  hash.add(name);
+  std::ifstream in(path, std::ios::binary);
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0)
+    hash.add(piece, static_cast<size_t>(in.gcount()));
+}
+
+uint64_t hashFolder(const fs::path& folder) {
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec) && !it->is_symlink(ec))
+      files.emplace_back(fs::relative(it->path(), folder, ec).generic_string(), it->path());
+  std::sort(files.begin(), files.end());
+  Fnv hash;
+  for (const auto& [name, path] : files) addFile(hash, path, name);
+  return hash.h;
+}
+
+PackHashes hashPack(const fs::path& root) {
+  PackHashes hashes;
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root, ec)) entries.push_back(entry);
+  std::sort(entries.begin(), entries.end());
+  Fnv topLevel;
+  bool anyTop = false;
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink(ec) || leftOut().count(name)) continue;
+    if (entry.is_directory(ec)) {
+      hashes.emplace_back(name, hashFolder(entry.path()));
+    } else if (entry.is_regular_file(ec)) {
+      addFile(topLevel, entry.path(), name);
+      anyTop = true;
+    }
+  }
+  if (anyTop) hashes.emplace_back(kTopLevel, topLevel.h);
+  return hashes;
+}
+
+}  // namespace
+
+const PackHashes& fightPackHashes() {
+  static std::map<std::string, PackHashes> byRoot;
+  const std::string& root = eng::getAssetRoot();
+  auto it = byRoot.find(root);
+  if (it == byRoot.end()) it = byRoot.emplace(root, hashPack(root)).first;
+  return it->second;
+}
+
+std::vector<std::string> differingFolders(const PackHashes& recorded, const PackHashes& here) {
+  std::map<std::string, uint64_t> a(recorded.begin(), recorded.end()), b(here.begin(), here.end());
+  std::vector<std::string> differ;
+  for (const auto& [name, hash] : a)
+    if (!b.count(name) || b[name] != hash) differ.push_back(name);
+  for (const auto& [name, hash] : b)
+    if (!a.count(name)) differ.push_back(name);
+  std::sort(differ.begin(), differ.end());
+  return differ;
+}
+
+}  // namespace zorvane
