@@ -16,6 +16,7 @@ packages=(
   xvfb xdotool
   clang libclang-rt-14-dev
   emscripten vorbis-tools dpkg-dev chromium nodejs python3
+  lintian appstream desktop-file-utils help2man file
 )
 
 missing=()

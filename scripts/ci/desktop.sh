@@ -4,16 +4,20 @@
 # in a real X window (Xvfb): F11 switches fullscreen (kept in the settings
 # file), Escape closes the first-run dialog and then quits from the menu; a
 # window destroyed from outside ends the game without a crash; a DISPLAY that
-# does not answer falls back to headless within 2 s; the Debian package builds
-# and lists the installed files. With the sanitizer build present (CI), a lost
+# does not answer falls back to headless within 2 s, and is an error when a
+# window was asked for; the Debian package builds, lintian finds no error in
+# it, its metainfo and menu entry validate, and it installs with dpkg, starts
+# from its installed path and is removed again. With the sanitizer build present (CI), a lost
 # display connection must not reach a freed object either.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 work=$(mktemp -d)
 xvfb_pid=
+installed=
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$installed" ] && dpkg -r zorvane >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,8 +26,10 @@ fail() { echo "desktop: $*" >&2; exit 1; }
 cmake --preset game >/dev/null
 cmake --build --preset game -j "$(nproc)"
 DESTDIR="$work/dest" cmake --install build/game --prefix /usr >/dev/null
-game="$work/dest/usr/bin/zorvane"
-for f in usr/bin/zorvane usr/share/zorvane/assets/fonts/FONT-LICENSE.txt \
+game="$work/dest/usr/games/zorvane"
+for f in usr/games/zorvane usr/share/zorvane/assets/fonts/FONT-LICENSE.txt \
+  usr/share/zorvane/assets/fonts/ComicNeue-Bold.otf "usr/share/zorvane/assets/fonts/Marker Felt.TTF" \
+  usr/share/doc/zorvane/copyright usr/share/doc/zorvane/changelog.gz usr/share/man/man6/zorvane.6.gz \
   usr/share/applications/zorvane.desktop usr/share/icons/hicolor/256x256/apps/zorvane.png \
   usr/share/metainfo/com.vantori.zorvane.metainfo.xml usr/share/doc/zorvane/README.md \
   usr/share/doc/zorvane/LICENSE usr/share/doc/zorvane/chipmunk-LICENSE.txt; do
@@ -115,7 +121,7 @@ grep -q "cannot open the window asked for" "$work/gone.txt" || fail "no message:
 (cd build/game && cpack -G DEB >/dev/null)
 deb=$(ls build/game/zorvane_*.deb | head -1)
 contents=$(dpkg-deb --contents "$deb")
-for f in ./usr/bin/zorvane ./usr/share/applications/zorvane.desktop \
+for f in ./usr/games/zorvane ./usr/share/applications/zorvane.desktop ./usr/share/doc/zorvane/copyright \
   ./usr/share/icons/hicolor/64x64/apps/zorvane.png ./usr/share/metainfo/com.vantori.zorvane.metainfo.xml \
   ./usr/share/doc/zorvane/README.md ./usr/share/zorvane/assets/fonts/FONT-LICENSE.txt; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
@@ -125,4 +131,34 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for lib in libsdl2-2.0-0 libsdl2-mixer libsdl2-image libsdl2-ttf; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib ($depends)"
 done
-echo "desktop: $(basename "$deb"), $(wc -l <<<"$contents") entries"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/zorvane >"$work/packaged"
+file "$work/packaged" | grep -q ', stripped' || fail "the packaged game is not stripped"
+
+# What Debian and the software centres check.
+lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/lintian.txt")"
+appstreamcli validate --no-net "$work/dest/usr/share/metainfo/com.vantori.zorvane.metainfo.xml" \
+  >"$work/appstream.txt" 2>&1 || fail "appstream: $(cat "$work/appstream.txt")"
+desktop-file-validate "$work/dest/usr/share/applications/zorvane.desktop" ||
+  fail "the menu entry does not validate"
+grep -q '^Exec=/usr/games/zorvane ' "$work/dest/usr/share/applications/zorvane.desktop" ||
+  fail "the menu entry does not start the installed game"
+zcat "$work/dest/usr/share/man/man6/zorvane.6.gz" | grep -q 'require\\-window' ||
+  fail "the manual page lacks the flags"
+
+# Installed on this machine, started from where it went, removed again.
+if dpkg-query -W -f='${Status}' zorvane 2>/dev/null | grep -q "install ok installed"; then
+  fail "a zorvane package is installed already; not replacing it"
+fi
+dpkg -i "$deb" >"$work/dpkg.txt" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.txt")"
+installed=1
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy /usr/games/zorvane --headless \
+  --data-dir "$work/installed-data" --fight --seconds 2 --quiet --hash >"$work/run.txt" 2>&1 ||
+  status=$?
+[ "$status" -eq 0 ] || fail "the installed game gave status $status: $(cat "$work/run.txt")"
+grep -qE '^[0-9a-f]{16}$' "$work/run.txt" || fail "the installed game did not play: $(cat "$work/run.txt")"
+grep -q 'warning' "$work/run.txt" && fail "warnings from the installed game: $(cat "$work/run.txt")"
+dpkg -r zorvane >/dev/null || fail "dpkg -r"
+installed=
+[ -e /usr/games/zorvane ] && fail "dpkg -r left /usr/games/zorvane"
+echo "desktop: $(basename "$deb"), $(du -k "$deb" | cut -f1) KiB, $(wc -l <<<"$contents") entries; lintian: $(grep -c . "$work/lintian.txt") lines"
