@@ -1,10 +1,13 @@
 #include "game/app/input_script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 
 #include "engine/core/number_text.h"
+#include "engine/platform/file_writes.h"
+#include "game/app/replay_file.h"
 
 namespace zorvane {
 namespace {
@@ -81,6 +84,8 @@ bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, S
   events.clear();
   int lineNo = 0;
   double lastTime = 0;
+  double lastStep = -1;
+  uint64_t inStep = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
@@ -100,6 +105,13 @@ bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, S
       problem = "times must not go back";
     else
       problem = parseBody(words, event);
+    // Times are played at the nearest step of the fixed 60 Hz clock.
+    const double step = problem.empty() ? std::floor(event.time * 60 + 0.5) : lastStep;
+    inStep = step == lastStep ? inStep + 1 : 1;
+    lastStep = step;
+    if (problem.empty() && inStep > kMaxEventsPerStep)
+      problem = "more than " + std::to_string(kMaxEventsPerStep) + " events in one step (at " +
+                std::string(words[0]) + " s)";
     if (!problem.empty()) {
       error = {lineNo, problem};
       events.clear();
@@ -113,16 +125,16 @@ bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, S
 
 bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events,
                      ScriptError& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = {0, "cannot open '" + path + "'"};
+  // Only a regular file, opened without waiting: a named pipe with no
+  // writer would block the run before it starts.
+  std::string text;
+  bool cut = false;
+  if (const int failed = eng::readFileStart(path, kMaxScriptBytes, text, cut); failed != 0) {
+    error = {0, "cannot open '" + path +
+                    "': " + (failed == EINVAL ? "not a regular file" : std::strerror(failed))};
     return false;
   }
-  std::string text;
-  text.resize(kMaxScriptBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxScriptBytes) {
+  if (cut) {
     error = {0, "'" + path + "' is larger than 4 MiB"};
     return false;
   }

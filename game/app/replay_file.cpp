@@ -3,13 +3,15 @@
 // a bad file is refused at its first bad line.
 #include "game/app/replay_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 #include "engine/core/number_text.h"
 #include "engine/input/key_codes.h"
+#include "engine/platform/file_writes.h"
 
 namespace zorvane {
 namespace {
@@ -85,7 +87,18 @@ struct ParseState {
   uint64_t lastStep = 0;
   uint64_t sumValue = 0;
   int sumLine = 0;
+  uint64_t eventStep = 0, eventsInLastStep = 0;  // the last event's step, and its events so far
 };
+
+// Counts an event at `step` (already in order); an error past the cap.
+std::string countEvent(uint64_t step, ParseState& s) {
+  s.eventsInLastStep = step == s.eventStep ? s.eventsInLastStep + 1 : 1;
+  s.eventStep = step;
+  if (s.eventsInLastStep > kMaxEventsPerStep)
+    return "more than " + std::to_string(kMaxEventsPerStep) + " events in step " +
+           std::to_string(step);
+  return "";
+}
 
 // A key as a code, a name, or a code and its name; "" when it reads, else why not.
 std::string parseKey(std::string_view word, std::string_view name, bool hasName, int& code) {
@@ -303,6 +316,7 @@ std::string parseLine(const Words& w, ParseState& s, Replay& r, int lineNo) {
   event.step = step;
   if (std::string problem = parseEventBody(w, event); !problem.empty()) return problem;
   if (std::string problem = takeStep(step, s, r); !problem.empty()) return problem;
+  if (std::string problem = countEvent(step, s); !problem.empty()) return problem;
   r.events.push_back(event);
   return "";
 }
@@ -515,16 +529,16 @@ std::string formatReplay(const Replay& r) {
 }
 
 bool loadReplay(const std::string& path, Replay& replay, ReplayError& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = {0, "cannot open '" + path + "'"};
+  // Only a regular file, opened without waiting: a named pipe with no
+  // writer would block the run before it starts.
+  std::string text;
+  bool cut = false;
+  if (const int failed = eng::readFileStart(path, kMaxReplayBytes, text, cut); failed != 0) {
+    error = {0, "cannot open '" + path +
+                    "': " + (failed == EINVAL ? "not a regular file" : std::strerror(failed))};
     return false;
   }
-  std::string text;
-  text.resize(kMaxReplayBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxReplayBytes) {
+  if (cut) {
     error = {0, "'" + path + "' is larger than 16 MiB"};
     return false;
   }

@@ -40,6 +40,10 @@
 namespace zorvane {
 
 inline constexpr int kReplayFormat = 2;
+// Most input events one step may deliver, in a replay or an input script:
+// far beyond any hands and pads (60,000 a second), and a bound on the work
+// of one step.
+inline constexpr uint64_t kMaxEventsPerStep = 1024;
 
 struct ReplayEvent {
   enum class Kind { KeyDown, KeyUp, TouchBegan, TouchMoved, TouchEnded, TouchCancelled };

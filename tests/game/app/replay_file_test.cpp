@@ -62,6 +62,14 @@ TEST(ReplayFileTest, ReadsEveryItemAndWritesItBackUnchanged) {
   EXPECT_EQ(again.events[1].x, r.events[1].x);
 }
 
+// `count` key events at `step`: presses and releases of one key in turn.
+std::string eventsAt(int step, int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i)
+    lines += std::to_string(step) + (i % 2 ? " key up 5\n" : " key down 5\n");
+  return lines;
+}
+
 TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
   const std::string head =
       "zorvane-replay 1\nbuild b\nseed 1\nrandom 0000000000000001 0000000000000000 "
@@ -111,6 +119,9 @@ TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
       {head + "bogus\n", 8, "unknown line"},
       {head + "end 20 0000000000000000\n12 key down 5\n", 9, "follow the 'end'"},
       {head + "12 key down 5\n", 0, "cut short"},
+      // 1,024 events at one step are played; the next one is refused.
+      {head + eventsAt(12, 1024) + eventsAt(13, 1024) + "13 key down 5\n", 2056,
+       "more than 1024 events in step 13"},
   };
   for (const auto& c : cases) {
     Replay r;

@@ -29,9 +29,16 @@ TEST(InputScriptTest, ParsesKeysTouchesAndComments) {
   EXPECT_EQ(events[4].kind, ScriptEvent::Kind::TouchEnded);
 }
 
+// `count` key events at `time`: presses and releases of one key in turn.
+std::string eventsAt(const std::string& time, int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += time + (i % 2 ? " key up 5\n" : " key down 5\n");
+  return lines;
+}
+
 TEST(InputScriptTest, ReportsTheFirstBadLineByNumber) {
   const struct {
-    const char* text;
+    std::string text;
     int line;
     const char* says;
   } cases[] = {
@@ -48,6 +55,9 @@ TEST(InputScriptTest, ReportsTheFirstBadLineByNumber) {
       {"0 touch tapped 0 0 0\n", 1, "'began'"},
       {"0 mouse down 1\n", 1, "unknown event"},
       {"0\n", 1, "a time and a kind"},
+      // Times of one step (the nearest 1/60 s) count together: 1,024 pass.
+      {eventsAt("1", 1000) + eventsAt("1.005", 24) + eventsAt("1.02", 1024) + "1.0249 key down 5\n",
+       2049, "more than 1024 events in one step (at 1.0249 s)"},
   };
   for (const auto& c : cases) {
     std::vector<ScriptEvent> events;
