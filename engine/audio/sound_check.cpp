@@ -1,6 +1,7 @@
 // sound_check.cpp: whether a sound file's bytes are whole. Decoders play a
 // cut-off file without a word, so the structure is walked here: RIFF chunks,
 // Ogg pages and MPEG audio frames must each end inside the file.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -95,9 +96,17 @@ size_t mpegFrameLength(std::string_view b, size_t at) {
   return perFrame * bitRate / sampleRate + padding;
 }
 
-// MPEG audio: an ID3v2 tag may come first; then frames follow one another.
-// The walk stops at anything that is not a frame (a trailing tag); only a
-// frame cut off by the end of the file is a fault.
+// What may follow the last MPEG audio frame: nothing, the tags players
+// write at the end (ID3v1, APE, Lyrics3) or zero padding.
+bool isMpegTrailer(std::string_view rest) {
+  for (const std::string_view tag : {"TAG", "APETAGEX", "LYRICS"})
+    if (rest.starts_with(tag)) return true;
+  return rest.find_first_not_of('\0') == std::string_view::npos;
+}
+
+// MPEG audio: an ID3v2 tag may come first; then frames follow one another
+// to the end of the file, or to a trailing tag. A frame cut off by the end
+// of the file, or bytes that are neither frames nor a tag, are a fault.
 bool checkMp3(std::string_view b, std::string& why) {
   size_t at = 0;
   if (b.size() >= 10 && b.substr(0, 3) == "ID3") {
@@ -115,6 +124,10 @@ bool checkMp3(std::string_view b, std::string& why) {
   }
   if (frames == 0 && at >= b.size()) {
     why = "no MPEG audio frame";
+    return false;
+  }
+  if (!isMpegTrailer(b.substr(std::min(at, b.size())))) {
+    why = frames == 0 ? "no MPEG audio frame" : "holds no MPEG audio frames after its first part";
     return false;
   }
   return true;

@@ -70,6 +70,13 @@ std::string oggPage(size_t body) {
          std::string(body, 'x');
 }
 
+// Bytes that are no part of any sound format.
+std::string garbage(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = char(0x21 + (i * 37) % 90);
+  return bytes;
+}
+
 TEST(SoundData, CutOffFilesAreCaughtWhateverTheFormat) {
   const std::string wav = wavBytes(), mp3 = mp3Frame() + mp3Frame(), ogg = oggPage(30) + oggPage(9);
   const std::string id3 = std::string("ID3\x04\0\0\0\0\0\x05", 10) + "tags!" + mp3;
@@ -85,8 +92,11 @@ TEST(SoundData, CutOffFilesAreCaughtWhateverTheFormat) {
       {"MP3 after a tag", id3, true},
       {"MP3 with a trailing tag", mp3 + "TAG" + std::string(125, ' '), true},
       {"half an MP3", mp3.substr(0, mp3.size() * 3 / 4), false},
+      {"MP3 with zero padding", mp3 + std::string(300, '\0'), true},
+      {"MP3 whose first quarter only is whole", mp3Frame() + garbage(3 * 417), false},
       {"whole Ogg", ogg, true},
       {"half an Ogg", ogg.substr(0, ogg.size() / 2), false},
+      {"Ogg whose first quarter only is whole", oggPage(30) + garbage(100), false},
   };
   for (const auto& c : cases) {
     std::string why;
