@@ -62,7 +62,8 @@ wait || true
 read -r steps faults done < <(tally)
 echo "soak: $done sessions, $((steps / 3600)) fight-minutes, $faults faults," \
   "$(((SECONDS - start) / 60)) min with $jobs jobs"
-grep -l '^fault' "$out"/*.result 2>/dev/null | sed 's/\.result$//' | while read -r f; do
+# No fault is no match: grep's status 1 must not end the script under pipefail.
+{ grep -l '^fault' "$out"/*.result 2>/dev/null || true; } | sed 's/\.result$//' | while read -r f; do
   echo "soak: fault in $(basename "$f"): $(cat "$f.result"); see $f/" >&2
 done
 ((faults == 0))
