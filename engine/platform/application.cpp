@@ -1,6 +1,7 @@
 // application.cpp: starting SDL, the launch, the windowed and headless loops,
 // and window events.
 #include "engine/platform/application.h"
+#include "engine/platform/stop_signals.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -382,7 +383,7 @@ void AppShell::runWindowed() {
 
 FrameOutcome AppShell::windowedFrame() {
   Director& director = Director::get();
-  if (quit_ || director.isEndRequested()) return FrameOutcome::Finished;
+  if (quit_ || director.isEndRequested() || stopSignal()) return FrameOutcome::Finished;
   pumpSdlEvents();
   if (clock_.getStep() != director.getAnimationInterval())
     clock_ = FixedStepClock(director.getAnimationInterval());
@@ -414,7 +415,8 @@ void AppShell::runHeadless() {
   const long steps = bounded ? std::lround(options_.seconds / director.getAnimationInterval()) : 0;
   // A stopped frame loop lets simulated time pass without steps, so the
   // bound still ends the run.
-  for (long i = 0; (!bounded || i < steps) && !quit_ && !director.isEndRequested(); ++i) {
+  for (long i = 0; (!bounded || i < steps) && !quit_ && !director.isEndRequested() && !stopSignal();
+       ++i) {
     pumpSdlEvents();
     if (options_.beforeStep) options_.beforeStep();
     if (director.isEndRequested()) break;  // ended between steps: the world stays as it is

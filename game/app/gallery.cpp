@@ -21,6 +21,7 @@
 #include "engine/media/software_renderer.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/message_box.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/writable_path.h"
 #include "engine/ui/focus_ring.h"
 #include "engine/ui/modal_box.h"
@@ -506,6 +507,7 @@ int runGallery(const RunOptions& options) {
     fs::create_directories(root / size.name, ec);
     eng::SoftwareRenderer canvas(int(size.width), int(size.height));
     for (const GalleryShot& shot : kShots) {
+      if (eng::stopSignal()) break;  // SIGTERM or SIGINT: the shots so far stay
       reachGalleryShot(shot, size, dataDir);
       const std::string path = (root / size.name / (std::string(shot.name) + ".png")).string();
       if (!shoot(canvas, path)) {
@@ -519,6 +521,7 @@ int runGallery(const RunOptions& options) {
   eng::removeWarningObserver(observer);
   std::error_code ec;
   fs::remove_all(dataDir, ec);
+  if (eng::stopSignal()) return 128 + eng::stopSignal();
   std::printf("gallery: %zu pictures in %s, %zu warnings\n",
               std::size(kGallerySizes) * std::size(kShots) - size_t(failed), root.c_str(),
               warnings.size());

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/stop_signals.h"
 #include "game/app/gallery.h"
 #include "game/app/run_options.h"
 #include "game/app/runner.h"
 
 int main(int argc, char** argv) {
+  eng::installStopSignals();
   zorvane::RunOptions options;
   std::string message;
   if (const int status = zorvane::parseRunOptions(argc, argv, options, message); status >= 0) {

@@ -27,6 +27,7 @@
 #include "engine/media/software_renderer.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/application.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/writable_path.h"
 #include "game/app/app_delegate.h"
 #include "game/app/bot.h"
@@ -46,6 +47,22 @@ int exitStatus = 0;  // set by requestExit; the run's status when it ends
 
 // Half a step: times in scripts and --at are matched to the nearest step.
 constexpr double kTimeSlack = 0.5 / 60.0;
+
+// The folder a file path names ("." for a bare name).
+std::string folderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Whether files can be made in `folder`; false with the reason.
+bool isWritableFolder(const std::string& folder, std::string& why) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    why = std::filesystem::exists(folder, ec) ? folder + " is not a folder" : "no folder " + folder;
+  else if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    why = folder + " cannot be written (" + std::strerror(errno) + ")";
+  return why.empty();
+}
 
 // Lives on the heap with the shell and the application it starts: in a
 // browser the shell's loop unwinds the stack and runs on from the page's
@@ -134,6 +151,12 @@ bool ScenarioRunner::begin() {
     std::fprintf(stderr, "zorvane: %s\n", error.c_str());
     return false;
   }
+  for (const Screenshot& shot : options_.screenshots)
+    if (std::string why; !isWritableFolder(folderOf(shot.path), why)) {
+      std::fprintf(stderr, "zorvane: cannot write the screenshot '%s': %s\n", shot.path.c_str(),
+                   why.c_str());
+      return false;
+    }
   shots_ = options_.screenshots;
   std::stable_sort(shots_.begin(), shots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
@@ -368,6 +391,17 @@ int runGame(const RunOptions& given) {
     }
     options.dataDir = scratch;
   }
+  // A data folder the player named must be usable; one chosen from the
+  // environment that is not is warned about, and the play goes on.
+  if (!options.dataDir.empty() && scratch.empty()) {
+    const std::string folder = eng::chooseWritablePath(options.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (std::string why; !isWritableFolder(folder, why)) {
+      std::fprintf(stderr, "zorvane: --data-dir: %s\n", why.c_str());
+      return 2;
+    }
+  }
   // What a replay prints is its verdict.
   if (!options.replayPath.empty()) options.quiet = true;
   applyRunSettings(options);
@@ -384,6 +418,8 @@ int runGame(const RunOptions& given) {
     std::filesystem::remove_all(scratch, ec);
     eng::setWritablePath(given.dataDir);
   }
+  // Ended by SIGTERM or SIGINT: cleanly, and said so in the status.
+  if (eng::stopSignal()) return 128 + eng::stopSignal();
   return status;
 }
 

@@ -6,6 +6,7 @@
 // warnings, and name each bad file in exactly one warning.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -312,8 +313,9 @@ TEST_F(BadFiles, AFullOrMissingDataFolderKeepsNothingWithOneWarningAndThePlayGoe
   EXPECT_FALSE(fs::exists(full / "\\msg.txt.new")) << "a scratch file was left behind";
   EXPECT_TRUE(fs::is_empty(full / "replays")) << "a replay file was left behind";
 
-  // A folder that cannot be made (a file where its parent should be), and
-  // one that cannot be written (for a user that permissions bind).
+  // A folder the environment chooses that cannot be made (a file where its
+  // parent should be), and one that cannot be written (for a user that
+  // permissions bind). Named by --data-dir, either would be refused.
   writeFile(root / "blocker", "not a folder");
   std::vector<fs::path> folders = {root / "blocker" / "data"};
   if (geteuid() != 0) {
@@ -322,8 +324,9 @@ TEST_F(BadFiles, AFullOrMissingDataFolderKeepsNothingWithOneWarningAndThePlayGoe
     folders.push_back(root / "locked");
   }
   for (const fs::path& folder : folders) {
-    const GameRun run = runGame({"--data-dir", folder.string(), "--seconds", "30", "--input",
-                                 (root / "session.txt").string()});
+    setenv("ZORVANE_DATA_DIR", folder.c_str(), 1);
+    const GameRun run = runGame({"--seconds", "30", "--input", (root / "session.txt").string()});
+    unsetenv("ZORVANE_DATA_DIR");
     ASSERT_EQ(run.status, 0) << folder << "\n" << describe(run);
     const size_t expected = folder.filename() == "locked" ? 2 : 1;  // msg.txt and time.txt
     EXPECT_EQ(run.lines.size(), expected) << folder << "\n" << describe(run);

@@ -1,6 +1,8 @@
 // The scenario runner as a process: a short scripted fight, then the dump and
 // the event log it leaves; bad scripts and flags end with status 2.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -32,8 +35,9 @@ using zorvane::testing::readAll;
 using zorvane::testing::writeFile;
 
 // Runs the game with `args`; standard output and error go to files.
-int runGame(const std::string& args, const std::string& out, const std::string& err) {
-  const std::string command = std::string("'") + ZORVANE_EXE + "' --headless --quiet " + args +
+int runGame(const std::string& args, const std::string& out, const std::string& err,
+            const std::string& environment = "") {
+  const std::string command = environment + "'" + ZORVANE_EXE + "' --headless --quiet " + args +
                               " >'" + out + "' 2>'" + err + "'";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -201,15 +205,81 @@ TEST(Scenario, OutputsThatCannotBeMadeEndTheRunBeforeItStarts) {
   EXPECT_NE(readAll(err).find(missing), std::string::npos) << readAll(err);
 }
 
-TEST(Scenario, ADataFolderThatCannotBeMadeIsOneWarningAndThePlayGoesOn) {
+TEST(Scenario, ADataFolderFromTheEnvironmentThatCannotBeMadeIsOneWarningAndThePlayGoesOn) {
   const std::string blocker = tempPath("data-blocker");
   writeFile(blocker, "a file where the data folder's parent should be");
   const std::string err = tempPath("data-err.txt");
-  EXPECT_EQ(runGame("--fight --seconds 1 --data-dir '" + blocker + "/data'", tempPath("o"), err),
+  EXPECT_EQ(runGame("--fight --seconds 1", tempPath("o"), err,
+                    "ZORVANE_DATA_DIR='" + blocker + "/data' "),
             0);
   const std::string warnings = readAll(err);
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
   EXPECT_NE(warnings.find(blocker), std::string::npos) << warnings;
+}
+
+// What the player names on the command line must be usable: each is refused
+// before the run with status 2 and one line naming it, never waited on.
+TEST(Scenario, UnusableFoldersAndPipesNamedOnTheCommandLineEndWithStatusTwo) {
+  const std::string file = tempPath("a-file"), locked = tempPath("locked"), pipe = tempPath("pipe");
+  writeFile(file, "not a folder");
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);  // no writer: a plain open would block
+  struct Case {
+    std::string args, names;
+  };
+  std::vector<Case> cases = {
+      {"--fight --data-dir '" + file + "'", file},
+      {"--fight --data-dir '" + file + "/data'", file},
+      {"--fight --screenshot '" + tempPath("missing/shot.png") + "' --at 0.5", tempPath("missing")},
+      {"--fight --screenshot '" + file + "/shot.png' --at 0.5", file},
+      {"--replay '" + pipe + "'", pipe},
+      {"--fight --input '" + pipe + "'", pipe},
+  };
+  if (geteuid() != 0) cases.push_back({"--fight --data-dir '" + locked + "'", locked});
+  for (const Case& c : cases) {
+    const std::string err = tempPath("refused-err.txt");
+    EXPECT_EQ(runGame(c.args + " --seconds 1", tempPath("o"), err), 2) << c.args;
+    const std::string said = readAll(err);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.args << ": " << said;
+    EXPECT_NE(said.find(c.names), std::string::npos) << c.args << ": " << said;
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// SIGTERM and SIGINT end a run as its own end does: between two steps, its
+// fight recorded, its event log whole, with 128 + the signal as its status.
+TEST(Scenario, TermAndIntEndAHeadlessRunCleanly) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    const std::string data = tempPath("signal-data-" + std::to_string(signal)),
+                      events = tempPath("signal-events-" + std::to_string(signal) + ".jsonl");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      freopen("/dev/null", "w", stdout);
+      execl(ZORVANE_EXE, ZORVANE_EXE, "--headless", "--quiet", "--fight", "--seconds", "1e7",
+            "--data-dir", data.c_str(), "--events", events.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Under way: the fight has begun logging.
+    for (int i = 0; i < 600 && readAll(events).size() < 1000; ++i) usleep(50000);
+    kill(child, signal);
+    int status = 0;
+    for (int i = 0; i < 600 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(50000);
+    if (waitpid(child, &status, WNOHANG) == 0) {  // still running after 30 s: a hang
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "signal " << signal << " did not end the run";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed the run";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    const std::string log = readAll(events);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\n') << "the event log was cut";
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::is_empty(data + "/replays", ec)) << "the fight was not recorded";
+  }
 }
 
 }  // namespace
