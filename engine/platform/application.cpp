@@ -160,10 +160,12 @@ int AppShell::run(Application& app) {
     gShellInRun = nullptr;
     return 1;
   }
-  if (headless_)
+  if (headless_) {
     runHeadless();
-  else
+    if (options_.afterLoop) options_.afterLoop();
+  } else {
     runWindowed();
+  }
   gShellInRun = nullptr;
   return 0;
 }
@@ -324,6 +326,7 @@ void AppShell::enterForeground() {
 }
 
 void AppShell::loseFocus() {
+  if (options_.recordedInputOnly) return;
   InputDispatcher::get().releaseAllKeys();
   if (app_) app_->onFocusLost(*this);
 }
@@ -362,7 +365,8 @@ void AppShell::handleSdlEvent(const SDL_Event& e) {
           return;
       }
     default:
-      if (!handleWindowKey(e)) InputDispatcher::get().queueSdlEvent(e);
+      if (!handleWindowKey(e) && !options_.recordedInputOnly)
+        InputDispatcher::get().queueSdlEvent(e);
   }
 }
 
@@ -378,7 +382,11 @@ void AppShell::pumpSdlEvents() {
 void AppShell::runWindowed() {
   clock_ = FixedStepClock(Director::get().getAnimationInterval());
   lastCounter_ = SDL_GetPerformanceCounter();
-  runHostFrameLoop([this] { return windowedFrame(); });
+  runHostFrameLoop([this] {
+    const FrameOutcome outcome = windowedFrame();
+    if (outcome == FrameOutcome::Finished && options_.afterLoop) options_.afterLoop();
+    return outcome;
+  });
 }
 
 FrameOutcome AppShell::windowedFrame() {

@@ -70,6 +70,10 @@ struct ShellOptions {
   // A window was asked for: without a display the run does not fall back
   // to headless but ends at once with status 1 and the reason.
   bool requireWindow = false;
+  // A run whose every input comes from a recording (a replay): the device's
+  // keys, touches and pads and the window's focus changes reach nothing, so
+  // a player watching it cannot make it depart from what was recorded.
+  bool recordedInputOnly = false;
   // Headless: simulated seconds to run; negative runs until the director ends.
   double seconds = -1;
   // Simulated seconds of a run that asked for a window but found no display
@@ -91,6 +95,10 @@ struct ShellOptions {
   // Runs after every step with its wall time and this thread's processor
   // time in milliseconds (drawing included).
   std::function<void(double wallMs, double cpuMs)> afterStep = {};
+  // Runs once when the loop is over, before run() returns. In a browser the
+  // windowed loop never returns to run()'s caller (the page drives it), so
+  // a run's closing work (its last recording, dump, hash) belongs here.
+  std::function<void()> afterLoop = {};
 };
 
 // Drawing-surface bits requested before the window exists (GL back ends).

@@ -81,9 +81,12 @@ class ScenarioRunner {
   void writeMonkeyTally();
   Settings loadPlayerSettings();
   void keepWindowMode(Settings& settings, bool fullscreen, eng::Size pixels);
+  void finishRun();
 
   const RunOptions options_;
   RunOptions effective_;  // the options with the player's settings applied
+  Settings settings_;     // the player's settings as the run found them
+  bool dumped_ = false;   // the dump, if one was asked for, is written
   std::optional<std::pair<bool, eng::Size>> windowMode_;  // the last one the player chose
   std::unique_ptr<AppDelegate> app_;  // outlives the shell, which may still call it
   std::unique_ptr<eng::AppShell> shell_;
@@ -292,6 +295,7 @@ int ScenarioRunner::run() {
   // A player who asked for a window hears why there is none.
   shellOptions.requireWindow =
       options_.desktop.requireWindow || options_.desktop.fullscreen.has_value();
+  shellOptions.recordedInputOnly = replay_ != nullptr;
   // A replay ends at its closing step.
   const double unbounded = replay_ ? -1.0 : kDefaultHeadlessSeconds;
   shellOptions.seconds = options_.seconds.value_or(options_.headless ? unbounded : -1.0);
@@ -320,28 +324,35 @@ int ScenarioRunner::run() {
                    scene && !scene->getName().empty() ? scene->getName().c_str() : "-", wallMs,
                    cpuMs);
     };
+  settings_ = settings;
+  shellOptions.afterLoop = [this] { finishRun(); };
   shell_ = std::make_unique<eng::AppShell>(shellOptions);
   app_ = std::make_unique<AppDelegate>(effective_);
   setActiveReplay(replay_.get());
   const int shellStatus = shell_->run(*app_);
+  eng::Director::get().reset();
+  eng::InputDispatcher::get().reset();
+  monkey_.reset();  // its pads go while SDL still runs
+  if (shellStatus != 0) return shellStatus;
+  if (exitStatus != 0) return exitStatus;
+  return dumped_ ? 0 : 1;
+}
+
+// The run's closing work, once its loop is over (in a page, from the last
+// animation frame: the loop never returns there).
+void ScenarioRunner::finishRun() {
   setActiveReplay(nullptr);
   if (bot_) bot_->finish();
   if (recorder_) recorder_->finish();
-  if (windowMode_) keepWindowMode(settings, windowMode_->first, windowMode_->second);
+  if (windowMode_) keepWindowMode(settings_, windowMode_->first, windowMode_->second);
   takeDueScreenshots();
-  const bool dumped = writeDump();
+  dumped_ = writeDump();
   if (options_.printHash) {
     std::fprintf(stdout, "%s\n", formatStateHash(stateHash()).c_str());
     std::fflush(stdout);
   }
   writeMonkeyTally();
   events_.close();
-  eng::Director::get().reset();
-  eng::InputDispatcher::get().reset();
-  monkey_.reset();  // its pads go while SDL still runs
-  if (shellStatus != 0) return shellStatus;
-  if (exitStatus != 0) return exitStatus;
-  return dumped ? 0 : 1;
 }
 
 // A new folder of this run's own in the user's temporary folder ($TMPDIR,

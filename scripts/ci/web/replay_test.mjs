@@ -1,12 +1,14 @@
 // replay_test.mjs PAGE_DIR NATIVE_ZORVANE WORK_DIR: fights cross between the
 // desktop and the page in both directions.
 //   1. a fight the desktop build records plays back in the page
-//      (?replay=ADDRESS) and ends in its recorded state;
+//      (?replay=ADDRESS, on the page's canvas) and ends in its recorded
+//      state, and the golden fight recorded on the desktop ends in the page
+//      (headless) in the stored golden hash;
 //   2. a fight the page records (read out of its storage) plays back on the
 //      desktop build to its closing hash.
 // Any console error or warning of the game's fails the run.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, serve } from './page_kit.mjs';
@@ -14,6 +16,9 @@ import { launch, serve } from './page_kit.mjs';
 const [pageDir, native, work] = process.argv.slice(2);
 const VIEWPORT = { width: 1280, height: 720 };
 const FIGHT = ['--fight', '--team', 'ryu', '--stage', '1', '--difficulty', '2', '--seconds', '8'];
+const GOLDEN = ['--fight', '--team', 'ryu', '--stage', '2', '--difficulty', '2', '--mode', '2', '--seed', '60',
+  '--seconds', '60', '--input', 'tests/golden/fight60.txt'];
+const goldenHash = readFileSync('tests/golden/fight60.hash', 'utf8').trim().split('\n')[0];
 
 function fail(message) {
   console.error('web replay test: FAIL: ' + message);
@@ -27,8 +32,13 @@ mkdirSync(desktopData, { recursive: true });
 execFileSync(native, ['--headless', '--quiet', ...FIGHT, '--seed', '11', '--monkey', '11', '--data-dir', desktopData]);
 const recorded = readdirSync(join(desktopData, 'replays')).filter((n) => n.endsWith('.zrp'));
 if (!recorded.length) fail('the desktop build recorded no fight');
+const goldenData = join(work, 'golden');
+mkdirSync(goldenData, { recursive: true });
+execFileSync(native, ['--headless', '--quiet', ...GOLDEN, '--data-dir', goldenData]);
+// The golden run's last fight is the one that ends in the golden world.
+const golden = readdirSync(join(goldenData, 'replays')).filter((n) => n.endsWith('.zrp')).sort().pop();
 
-const server = await serve(pageDir, { replays: join(desktopData, 'replays') });
+const server = await serve(pageDir, { replays: join(desktopData, 'replays'), golden: join(goldenData, 'replays') });
 const origin = `http://127.0.0.1:${server.address().port}`;
 const profile = mkdtempSync(join(tmpdir(), 'zorvane-replay-test-'));
 const browser = await launch(profile, VIEWPORT);
@@ -61,6 +71,10 @@ try {
   const verdict = lines.find((l) => l.startsWith('replay: '));
   if (!/matches the recording/.test(verdict)) fail('the desktop fight in the page: ' + verdict);
   console.log('web replay: desktop fight ' + name + ' in the page: ' + verdict);
+  const said = (await open('args=--headless&replay=' + encodeURIComponent('golden/' + golden),
+    (_, lines) => lines.some((l) => l.startsWith('replay: ')), 60)).lines.find((l) => l.startsWith('replay: '));
+  if (!said.includes('matches the recording: ' + goldenHash)) fail('the golden fight in the page: ' + said);
+  console.log('web replay: the golden fight in the page ends in ' + goldenHash);
 
   // 2. Recorded in the page, played on the desktop.
   const ended = (page) => page.evaluate(() => !document.getElementById('ended').hidden);

@@ -146,6 +146,56 @@ TEST_F(ShellTest, MinimisingSendsTheAppToTheBackgroundOnceAndEndsItsTouches) {
   EXPECT_EQ(touches, (std::vector<std::string>{"began", "cancelled"}));
 }
 
+// A replay's shell: what the player does at the keyboard, the mouse or the
+// window (taking the focus away) reaches neither the listeners nor the app,
+// while an ordinary run hears all three.
+TEST_F(ShellTest, ARunOfRecordedInputOnlyHearsNothingFromTheDevices) {
+  for (const bool recordedOnly : {false, true}) {
+    SCOPED_TRACE(recordedOnly ? "recorded input only" : "ordinary run");
+    struct FocusApp : TestApp {
+      void onFocusLost(AppShell&) override { ++focusLosses; }
+      int focusLosses = 0;
+    } app;
+    std::vector<std::string> heard;
+    app.launched = [&](AppShell&) {
+      TouchListener touch;
+      touch.onBegan = [&](const Touch&) { return heard.emplace_back("touch"), true; };
+      InputDispatcher::get().addTouchListener(app.scene.get(), touch);
+      KeyListener key;
+      key.onPressed = [&](KeyCode) { heard.emplace_back("key"); };
+      InputDispatcher::get().addKeyListener(app.scene.get(), key);
+    };
+    int iteration = 0;
+    auto script = [&] {
+      if (iteration++ != 5) return;
+      SDL_Event down{};
+      down.type = SDL_MOUSEBUTTONDOWN;
+      down.button.button = SDL_BUTTON_LEFT;
+      SDL_PushEvent(&down);
+      SDL_Event key{};
+      key.type = SDL_KEYDOWN;
+      key.key.keysym.scancode = SDL_SCANCODE_A;
+      key.key.keysym.sym = SDLK_a;
+      SDL_PushEvent(&key);
+      push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    };
+    AppShell shell({.headless = true,
+                    .recordedInputOnly = recordedOnly,
+                    .seconds = 0.5,
+                    .beforeStep = script});
+    shell.run(app);
+    if (recordedOnly) {
+      EXPECT_TRUE(heard.empty());
+      EXPECT_EQ(app.focusLosses, 0);
+    } else {
+      EXPECT_EQ(heard, (std::vector<std::string>{"touch", "key"}));
+      EXPECT_EQ(app.focusLosses, 1);
+    }
+    Director::get().reset();
+    InputDispatcher::get().reset();
+  }
+}
+
 TEST_F(ShellTest, WithoutADisplayTheShellSaysSoAndRunsHeadless) {
   SDL_setenv("SDL_VIDEODRIVER", "no-such-display", 1);
   TestApp app;
