@@ -131,9 +131,10 @@ struct Layout {
   double bottom() const { return plot.y + plot.h; }
 };
 
-Layout layoutOf(Box box, size_t stages) {
+// `legend`: room under the stage names for a legend row.
+Layout layoutOf(Box box, size_t stages, double legend = 0) {
   Layout l;
-  l.plot = {box.x + 70, box.y + 40, box.w - 80, box.h - 105};
+  l.plot = {box.x + 70, box.y + 40, box.w - 80, box.h - 105 - legend};
   l.group = l.plot.w / double(stages);
   l.bar = l.group * 0.8 / kDifficulties;
   return l;
@@ -287,7 +288,7 @@ void drawEndings(cairo_t* cr, Box box, const std::vector<FightRow>& rows,
   text(cr, box.x, box.y + 22, "How fights end", 22, 0, true);
   setColour(cr, kAxisText);
   text(cr, box.x + box.w, box.y + 22, "% of fights by the level they ended in", 13, 1);
-  const Layout l = layoutOf(box, stages.size());
+  const Layout l = layoutOf(box, stages.size(), 24);
   const Axis axis{100, 20};
   drawAxes(cr, l, axis, stages, true);
   for (size_t s = 0; s < stages.size(); ++s)
