@@ -36,38 +36,33 @@ Vec2 linear(const Affine& m, Vec2 v) {
   return {m.a * v.x + m.c * v.y, m.b * v.x + m.d * v.y};
 }
 
-// Every array of the pool, for resizing and for moving a particle between slots.
+// The arrays every particle uses, then those of one mode only.
+template <typename Pool, typename F>
+void forEachCommonArray(Pool& p, F&& f) {
+  for (auto* v :
+       {&p.posX, &p.posY, &p.originX, &p.originY, &p.r, &p.g, &p.b, &p.a, &p.deltaR, &p.deltaG,
+        &p.deltaB, &p.deltaA, &p.size, &p.deltaSize, &p.rotation, &p.deltaRotation, &p.timeToLive})
+    f(*v);
+}
+
+template <typename Pool, typename F>
+void forEachGravityArray(Pool& p, F&& f) {
+  for (auto* v : {&p.dirX, &p.dirY, &p.radialAccel, &p.tangentialAccel}) f(*v);
+}
+
+template <typename Pool, typename F>
+void forEachRadiusArray(Pool& p, F&& f) {
+  for (auto* v :
+       {&p.cosA, &p.sinA, &p.turnCos, &p.turnSin, &p.radiansPerSecond, &p.radius, &p.deltaRadius})
+    f(*v);
+}
+
+// Every array of the pool, for resizing.
 template <typename Pool, typename F>
 void forEachArray(Pool& p, F&& f) {
-  for (auto* v : {&p.posX,
-                  &p.posY,
-                  &p.originX,
-                  &p.originY,
-                  &p.dirX,
-                  &p.dirY,
-                  &p.radialAccel,
-                  &p.tangentialAccel,
-                  &p.cosA,
-                  &p.sinA,
-                  &p.turnCos,
-                  &p.turnSin,
-                  &p.radiansPerSecond,
-                  &p.radius,
-                  &p.deltaRadius,
-                  &p.r,
-                  &p.g,
-                  &p.b,
-                  &p.a,
-                  &p.deltaR,
-                  &p.deltaG,
-                  &p.deltaB,
-                  &p.deltaA,
-                  &p.size,
-                  &p.deltaSize,
-                  &p.rotation,
-                  &p.deltaRotation,
-                  &p.timeToLive})
-    f(*v);
+  forEachCommonArray(p, f);
+  forEachGravityArray(p, f);
+  forEachRadiusArray(p, f);
 }
 
 // One step of gravity-mode particles [begin, end): plain loops over the
@@ -163,6 +158,14 @@ void ParticleSystem::setTotalParticles(int count) {
   forEachArray(pool_, [count](std::vector<float>& v) { v.resize(static_cast<size_t>(count)); });
   vertices_.resize(static_cast<size_t>(count) * 4);
   count_ = std::min(count_, count);
+  // A particle moving between slots takes the values its mode reads.
+  moved_.clear();
+  const auto note = [this](std::vector<float>& v) { moved_.push_back(v.data()); };
+  forEachCommonArray(pool_, note);
+  if (def_.mode == EmitterMode::Gravity)
+    forEachGravityArray(pool_, note);
+  else
+    forEachRadiusArray(pool_, note);
 }
 
 void ParticleSystem::setStartColor(Color4B c) {
@@ -309,18 +312,20 @@ void ParticleSystem::advanceCommon(int begin, int end, float dt) {
   for (int i = begin; i < end; ++i) size[i] = std::max(0.0f, size[i] + deltaSize[i] * dt);
 }
 
-// A dead particle's slot takes the last live one, as in a swap-remove.
+// A dead particle's slot takes the last live one, as in a swap-remove; only
+// the arrays the emitter's mode reads move.
 void ParticleSystem::removeDead() {
   const float* life = pool_.timeToLive.data();
-  for (int i = 0; i < count_;) {
+  int live = count_;
+  for (int i = 0; i < live;) {
     if (life[i] > 0) {
       ++i;
       continue;
     }
-    const auto last = static_cast<size_t>(--count_);
-    const auto slot = static_cast<size_t>(i);
-    forEachArray(pool_, [slot, last](std::vector<float>& v) { v[slot] = v[last]; });
+    --live;
+    for (float* v : moved_) v[i] = v[live];
   }
+  count_ = live;
 }
 
 void ParticleSystem::update(float dt) {

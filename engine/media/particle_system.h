@@ -57,7 +57,7 @@ struct ParticleDefinition {
 
 inline constexpr int kMaxParticles = 20000;
 
-class ParticleSystem : public Node {
+class ParticleSystem final : public Node {
  public:
   explicit ParticleSystem(const ParticleDefinition& definition, Ref<Texture> texture = nullptr);
 
@@ -144,6 +144,7 @@ class ParticleSystem : public Node {
   Ref<Texture> texture_;  // never null
   ParticlePositionType positionType_ = ParticlePositionType::Free;
   Pool pool_;
+  std::vector<float*> moved_;     // the pool's arrays this mode reads, for moves between slots
   std::vector<Vertex> vertices_;  // 4 per pool slot, rebuilt each draw
   int count_ = 0;
   float emitCounter_ = 0;
