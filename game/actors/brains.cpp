@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -37,9 +38,11 @@ bool drawsPlayerOne() {
   return a == 0 || a == 2;
 }
 
-// A bandit's thrown ball carries the runners' node tag; it is an emitter, a runner is not.
+// A bandit's thrown ball carries the runners' node tag; it is an emitter, a
+// runner is not. Asked of every child several times a step, so the exact type
+// is compared (emitters are final) rather than searched for among the bases.
 bool isRunner(const eng::Node& n) {
-  return n.getTag() == node::kRunner && !dynamic_cast<const eng::ParticleSystem*>(&n);
+  return n.getTag() == node::kRunner && typeid(n) != typeid(eng::ParticleSystem);
 }
 
 // What a partner may be sent after: a runner, the opponent, a drum or a loose cannon.

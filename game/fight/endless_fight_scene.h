@@ -233,8 +233,14 @@ class EndlessFightScene : public eng::Layer {
   void playerOneKey(eng::Node* fighter, int code);
   void playerTwoKey(int code);
 
-  // Scratch list of the positions timer, kept to avoid an allocation per tick.
-  std::vector<eng::Ref<eng::Node>> depthOrder_;
+  // Scratch list of the positions timer, kept to avoid an allocation per tick:
+  // each child with the bottom it is sorted by, worked out once per tick. The
+  // timer neither adds nor removes children while it holds them.
+  struct DepthKey {
+    float bottom;
+    eng::Node* node;
+  };
+  std::vector<DepthKey> depthOrder_;
   // The untagged extra street tile of a two-player game (a child of this
   // layer for its whole life), so the positions timer can keep it at z 0.
   eng::Node* extraTile_ = nullptr;

@@ -123,14 +123,14 @@ void EndlessFightScene::repeatWalking(float) {
 void EndlessFightScene::updatePositions(float) {
   if (gameOverCheckEndless) return;
   // Lower on the street is drawn later; a stable sort keeps equal bottoms in order.
-  depthOrder_.assign(getChildren().begin(), getChildren().end());
+  depthOrder_.clear();
+  for (const auto& child : getChildren()) depthOrder_.push_back({bottomOf(*child), child.get()});
   std::stable_sort(depthOrder_.begin(), depthOrder_.end(),
-                   [](const eng::Ref<eng::Node>& a, const eng::Ref<eng::Node>& b) {
-                     return bottomOf(*a) > bottomOf(*b);
-                   });
+                   [](const DepthKey& a, const DepthKey& b) { return a.bottom > b.bottom; });
   int counted = 0;
   int z = 5;
-  for (const auto& n : depthOrder_) {
+  for (const DepthKey& key : depthOrder_) {
+    eng::Node* n = key.node;
     n->setLocalZOrder(z++);
     if (!isPlayerSideTag(n->getTag())) continue;
     aimX = n->getPositionX();
