@@ -12,10 +12,6 @@ uint64_t splitMix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-uint64_t rotl(uint64_t x, int k) {
-  return (x << k) | (x >> (64 - k));
-}
-
 }  // namespace
 
 void Random::setSeed(uint64_t seed) {
@@ -27,22 +23,6 @@ void Random::setSeed(uint64_t seed) {
 void Random::setState(const State& state) {
   if ((state[0] | state[1] | state[2] | state[3]) == 0) return;
   for (size_t i = 0; i < 4; ++i) state_[i] = state[i];
-}
-
-uint64_t Random::next() {
-  const uint64_t result = rotl(state_[1] * 5, 7) * 9;
-  const uint64_t t = state_[1] << 17;
-  state_[2] ^= state_[0];
-  state_[3] ^= state_[1];
-  state_[1] ^= state_[2];
-  state_[0] ^= state_[3];
-  state_[2] ^= t;
-  state_[3] = rotl(state_[3], 45);
-  return result;
-}
-
-double Random::unit() {
-  return static_cast<double>(next() >> 11) * 0x1.0p-53;
 }
 
 int Random::intRange(int lo, int hi) {
@@ -66,15 +46,10 @@ int Random::intRange(int lo, int hi) {
   return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 
-float Random::real(float lo, float hi) {
-  double f;
-  if (!scriptedFractions_.empty()) {
-    f = std::clamp(scriptedFractions_.front(), 0.0, 1.0);
-    scriptedFractions_.pop_front();
-  } else {
-    f = unit();
-  }
-  return static_cast<float>(lo + (static_cast<double>(hi) - lo) * f);
+double Random::scriptedFraction() {
+  const double f = std::clamp(scriptedFractions_.front(), 0.0, 1.0);
+  scriptedFractions_.pop_front();
+  return f;
 }
 
 void Random::scriptInts(std::initializer_list<int> values) {
@@ -86,11 +61,6 @@ void Random::scriptFractions(std::initializer_list<double> values) {
 void Random::clearScript() {
   scriptedInts_.clear();
   scriptedFractions_.clear();
-}
-
-Random& random() {
-  static Random instance;
-  return instance;
 }
 
 }  // namespace eng

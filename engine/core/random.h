@@ -25,9 +25,12 @@ class Random {
   // Uniform integer in [lo, hi], both ends included; lo > hi is swapped.
   int intRange(int lo, int hi);
   // Uniform real in [lo, hi); lo == hi returns lo.
-  float real(float lo, float hi);
+  float real(float lo, float hi) {
+    const double f = scriptedFractions_.empty() ? unit() : scriptedFraction();
+    return static_cast<float>(lo + (static_cast<double>(hi) - lo) * f);
+  }
   // Uniform real in [0, 1).
-  double unit();
+  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 
   // Scripted results are returned, in order, before any generated one: an int
   // script entry is clamped into the requested range; a real entry is a
@@ -37,7 +40,21 @@ class Random {
   void clearScript();
 
  private:
-  uint64_t next();
+  // Drawn thousands of times a step (every particle, every brain), so the
+  // generator and the unscripted draws are inline.
+  uint64_t next() {
+    const uint64_t result = rotl(state_[1] * 5, 7) * 9;
+    const uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = rotl(state_[3], 45);
+    return result;
+  }
+  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  double scriptedFraction();  // the next scripted fraction, clamped to [0, 1]
 
   uint64_t seed_ = 1;
   uint64_t state_[4] = {};              // xoshiro256** state, never all zero
@@ -47,6 +64,9 @@ class Random {
 };
 
 // The game-wide generator.
-Random& random();
+inline Random& random() {
+  static Random instance;
+  return instance;
+}
 
 }  // namespace eng
