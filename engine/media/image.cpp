@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -12,23 +12,30 @@
 namespace eng {
 namespace {
 
-// Copies any SDL surface into tightly packed RGBA rows.
+// Copies any SDL surface into tightly packed RGBA rows: a decoded picture
+// already in that layout (most PNGs) is copied straight, once, without a
+// converted copy in between or a cleared buffer the copy then overwrites.
 bool copyRgba(SDL_Surface* src, ImageData& out, std::string& error) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_Surface* rgba = src->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? src
+                          : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) {
     error = SDL_GetError();
     return false;
   }
   out.width = rgba->w;
   out.height = rgba->h;
-  out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  const size_t row = static_cast<size_t>(rgba->w) * 4;
+  out.rgba.clear();
+  out.rgba.reserve(row * static_cast<size_t>(rgba->h));
   SDL_LockSurface(rgba);
   const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
-  const size_t row = static_cast<size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(out.rgba.data() + row * y, pixels + static_cast<size_t>(rgba->pitch) * y, row);
+  for (int y = 0; y < rgba->h; ++y) {
+    const uint8_t* from = pixels + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y);
+    out.rgba.insert(out.rgba.end(), from, from + row);
+  }
   SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  if (rgba != src) SDL_FreeSurface(rgba);
   return true;
 }
 
@@ -40,19 +47,8 @@ uint32_t be32(const std::string& b, size_t at) {
 }
 
 uint32_t crc32Of(const char* data, size_t size) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i)
-    c = table[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return static_cast<uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
 }
 
 // PNG: after the signature, chunks of a length, a type, the data and a CRC,
