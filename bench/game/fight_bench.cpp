@@ -224,7 +224,9 @@ BENCHMARK(BM_Crowd)
 
 // The whole frame of the busy fight drawn by the headless 1280x720 software
 // back end, 20 s in (every partner on the street, a crowd, auras and powers):
-// one step and one frame per iteration, the frame timed alone. The step runs
+// one step and one frame per iteration, the frame timed alone. Counters: the
+// frame's median, 99th percentile and slowest time, and the batches (runs of
+// one texture and blend sent to SDL) of the last and of the busiest frame. The step runs
 // without the renderer, so each state is drawn once, as in the game (the
 // back end keeps copies between frames, and a second drawing of one state
 // would find every one of them ready).
@@ -241,6 +243,7 @@ void BM_FightFrame(benchmark::State& state) {
   d.setRenderer(&screen);
   d.drawFrame();  // untimed: the back end makes its copies of every picture on screen
   std::vector<double> times;
+  int batchesMax = 0;
   for (auto _ : state) {
     keepPlayerSideAlive();
     pressFightKeys(step++);
@@ -250,10 +253,13 @@ void BM_FightFrame(benchmark::State& state) {
     const double start = threadMs();
     d.drawFrame();
     times.push_back(threadMs() - start);
+    batchesMax = std::max(batchesMax, screen.getBatchCount());
   }
   state.counters["median_ms"] = quantile(times, 0.5);
+  state.counters["p99_ms"] = quantile(times, 0.99);
   state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
   state.counters["batches"] = screen.getBatchCount();
+  state.counters["batches_max"] = batchesMax;
   d.setRenderer(nullptr);
   stopFight();
 }
