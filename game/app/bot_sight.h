@@ -21,14 +21,16 @@ inline bool opponentStanding(const eng::Node& n) {
          dataSet[kOpponentSlot]->health > 0;
 }
 
-// True when a child of the fight layer stands inside the visible screen (the
-// camera moves the layer).
+// True when any part of a child of the fight layer shows on the visible
+// screen (the camera moves the layer): its box, about its position, meets it.
 inline bool onScreen(const eng::Node& layer, const eng::Node& child) {
   const auto& d = eng::Director::get();
   const eng::Vec2 at = layer.convertToWorldSpace(child.getPosition());
+  const eng::Size box = child.getBoundingBox().size;
   const eng::Vec2 o = d.getVisibleOrigin();
   const eng::Size s = d.getVisibleSize();
-  return at.x >= o.x && at.x <= o.x + s.width && at.y >= o.y && at.y <= o.y + s.height;
+  return at.x + box.width / 2 >= o.x && at.x - box.width / 2 <= o.x + s.width &&
+         at.y + box.height / 2 >= o.y && at.y - box.height / 2 <= o.y + s.height;
 }
 
 }  // namespace zorvane
