@@ -138,6 +138,10 @@ void Director::removeStepHook(int id) {
   std::erase_if(stepHooks_, [id](const auto& h) { return h.first == id; });
 }
 
+void Director::addLayoutHook(std::function<void()> hook) {
+  layoutHooks_.push_back(std::move(hook));
+}
+
 void Director::queueAhead(std::function<void()> work) {
   if (work) ahead_.push_back(std::move(work));
 }
@@ -168,6 +172,7 @@ void Director::step() {
     if (running_ && running_->getWorld())  // 4. physics
       running_->getWorld()->step(dt);
   }
+  for (const auto& hook : layoutHooks_) hook();
   {  // 5. scene replacement and fade
     applyPendingScene();
     advanceFade(dt);

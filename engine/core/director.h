@@ -93,6 +93,10 @@ class Director {
   // input (asynchronous texture completions). Returns an id for removal.
   int addStepHook(std::function<void()> hook);
   void removeStepHook(int id);
+  // Work run at the end of every step, after actions, timers and physics and
+  // before the frame is drawn: placing pictures against the screen where the
+  // world has put everything (never changing the world itself).
+  void addLayoutHook(std::function<void()> hook);
   // Work done ahead of need, one piece per step right after the step hooks:
   // reading files a later scene uses, so that its first step does not.
   // Nothing the world computes may depend on when a piece runs.
@@ -147,6 +151,7 @@ class Director {
   Scheduler scheduler_;
   std::vector<std::function<void()>> purgeHooks_;
   std::vector<std::pair<int, std::function<void()>>> stepHooks_;
+  std::vector<std::function<void()>> layoutHooks_;
   std::deque<std::function<void()>> ahead_;  // queueAhead's pieces, oldest first
   int nextHookId_ = 1;
   Renderer* renderer_ = nullptr;

@@ -106,7 +106,7 @@ void showMoveAhead(eng::Node& player1) {
   message->setPosition(c.width / 2, c.height + message->getBoundingBox().size.height / 2);
   message->runAction(eng::Sequence::create(
       {eng::DelayTime::create(2), eng::FadeOut::create(2), eng::RemoveSelf::create()}));
-  player1.addChild(message.get(), 2);
+  player1.addChild(message.get(), 2, ui::kMoveAheadPicture);
 }
 
 void levelBannerText(int level, char (&text)[32]) {

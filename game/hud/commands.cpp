@@ -16,9 +16,6 @@
 namespace zorvane {
 namespace {
 
-// Tag of the speech picture on player 1.
-constexpr int kSpeechPicture = 1876;
-
 enum class Order { ComeHere, FollowMe, HelpMe, UsePowers, StormAttack };
 
 struct OrderInfo {
@@ -43,14 +40,14 @@ void playOnce(const char* path) {
 
 // The picture just above player 1's head; it lives 4 s whatever the order does.
 void showSpeech(eng::Node& fighter, const char* picture) {
-  fighter.removeChildByTag(kSpeechPicture);
+  fighter.removeChildByTag(ui::kCommandPicture);
   const eng::Size c = fighter.getContentSize();
   auto speech = eng::Sprite::create(picture);
   EndlessGameHud::resizeNode(speech.get(), c.width, 0.9f * c.width);
   speech->setPosition(c.width / 2, c.height + hud::boxOf(*speech).height / 2);
   speech->runAction(eng::Sequence::create(
       {eng::DelayTime::create(2), eng::FadeOut::create(2), eng::RemoveSelf::create()}));
-  fighter.addChild(speech.get(), 2, kSpeechPicture);
+  fighter.addChild(speech.get(), 2, ui::kCommandPicture);
 }
 
 }  // namespace

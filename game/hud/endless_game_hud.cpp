@@ -57,6 +57,9 @@ void EndlessGameHud::resizeNode(eng::Node* node, float width, float height) {
 }
 
 bool EndlessGameHud::init() {
+  static const bool bubblesKept =
+      (eng::Director::get().addLayoutHook(hud::keepBubblesInView), true);
+  (void)bubblesKept;
   if (totalPlayersPlaying != 0) {
     onePlayerControls();
   } else {

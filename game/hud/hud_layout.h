@@ -35,6 +35,10 @@ eng::Ref<eng::ProgressBar> makeBar(const char* picture, eng::Size size, float pe
 float clearedRowScale();
 float clearedRowY(float slot);
 
+// Keeps the speech pictures over player 1's head whole on screen and clear of
+// the faces and bars along the top; run after every step.
+void keepBubblesInView();
+
 // A touch button of the panels, scaled, whose every event goes to `handler`.
 using ReleaseHandler = void (EndlessGameHud::*)(eng::Node*, eng::TouchEventType);
 eng::Ref<eng::TouchButton> makePanelButton(EndlessGameHud& owner, const char* normal,

@@ -341,6 +341,42 @@ TEST_F(LayoutBounds, NoBarOrArrowLiesUnderAControl) {
   }
 }
 
+// The speech pictures over player 1's head (an order, "Move ahead") lie
+// whole on screen and clear of the faces and bars along the top, though they
+// belong to the fight, which is drawn under the display.
+TEST_F(LayoutBounds, SpeechBubblesStayWholeOnScreen) {
+  size_t seen = 0;
+  for (const GallerySize& size : kGallerySizes) {
+    for (const GalleryShot& shot : galleryShots()) {
+      if (!matches("fight-*", shot.name) && !matches("order-*", shot.name)) continue;
+      reachGalleryShot(shot, size, dataDir);
+      const eng::Node* player1 =
+          currentFightLayer ? currentFightLayer->getChildByTag(node::kPlayer1) : nullptr;
+      if (!player1 || !_hudEndless) {
+        endGalleryShot();
+        continue;
+      }
+      const eng::Size screen = eng::Director::get().getVisibleSize();
+      Collector bubbles(bounds, screen), display(bounds, screen);
+      for (int tag : {ui::kCommandPicture, ui::kMoveAheadPicture})
+        if (const eng::Node* b = player1->getChildByTag(tag)) bubbles.visit(*b);
+      display.visit(*_hudEndless);
+      for (const Shown& b : bubbles.shown) {
+        ++seen;
+        EXPECT_TRUE(inside(b.box, screen))
+            << shot.name << " at " << size.name << ": " << describe(b) << " is cut off";
+        for (const Shown& d : display.shown)
+          if ((matches("images/*face.jpg", d.name) || matches("images/healthbar*.png", d.name)) &&
+              overlap(b.box, d.box))
+            ADD_FAILURE() << shot.name << " at " << size.name << ": " << describe(b)
+                          << " lies under " << describe(d);
+      }
+      endGalleryShot();
+    }
+  }
+  EXPECT_GE(seen, 15u) << "the order shots show no bubble";
+}
+
 // The stage-cleared panel of a one-player fight has five rows, player 1's
 // and the four partners', each face with its band and score wholly on screen.
 TEST_F(LayoutBounds, EveryStageClearedRowIsOnScreenAtEverySize) {
