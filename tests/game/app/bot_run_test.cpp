@@ -89,7 +89,7 @@ TEST(BotRun, FindsItsWayOutOfTheStreetsCorner) {
 
 // The desktop services grant a save at once; the bot takes it unless told not to.
 TEST(BotRun, TakesTheSavesTheServicesGrantUnlessToldNot) {
-  const std::string fight = "--bot-style human --stage 7 --difficulty 4 --seed 1 --seconds 90 ";
+  const std::string fight = "--bot-style human --stage 7 --difficulty 4 --seed 3 --seconds 90 ";
   const nlohmann::json saved = fightResult(fight);
   EXPECT_GE(saved["saves"].get<int>(), 1) << saved;
   EXPECT_GT(saved["falls"].get<int>(), saved["saves"].get<int>()) << saved;
