@@ -18,7 +18,7 @@ cmake --build --preset ci -j "$(nproc)"
 ctest --preset ci -j "$(nproc)"
 
 # Further checks, in this order; each script says what it proves.
-steps=(gallery monkey fuzz desktop determinism web)
+steps=(gallery monkey fuzz tsan desktop determinism web)
 for step in "${steps[@]}"; do
   start=$SECONDS
   bash "scripts/ci/$step.sh"

@@ -72,6 +72,7 @@ TextureCache::~TextureCache() {
   }
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
+  releaseFinishedJobs();
 }
 
 Ref<Texture> TextureCache::placeholderFor(const std::string& path, const std::string& why) {
@@ -161,6 +162,10 @@ void TextureCache::workerLoop() {
       jobs_.pop_front();
     }
     runJob(*job);
+    // The job may hold the last reference to it, and a job's texture may be
+    // drawn meanwhile: only the main thread lets go of it.
+    std::lock_guard lock(mutex_);
+    finishedJobs_.push_back(std::move(job));
   }
 }
 
@@ -215,12 +220,24 @@ void TextureCache::waitForWorker() {
 void TextureCache::deliver() {
   if (delivering_) return;
   delivering_ = true;
+  releaseFinishedJobs();
   deliverRequests();
   if (!deterministic_ && hostHasThreads()) {
     finishPrefetched();
     prepareForRenderer();
   }
   delivering_ = false;
+}
+
+// The worker's references to the jobs it finished, dropped here on the main
+// thread (a job's texture is counted without locks). Swapped out under the
+// mutex and released outside it.
+void TextureCache::releaseFinishedJobs() {
+  std::vector<std::shared_ptr<Job>> finished;
+  {
+    std::lock_guard lock(mutex_);
+    finished.swap(finishedJobs_);
+  }
 }
 
 // Deterministic mode, and every host without threads, completes one request

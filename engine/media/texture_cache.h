@@ -84,6 +84,7 @@ class TextureCache {
   void runJob(Job& job);
   void awaitJob(const std::shared_ptr<Job>& job);
   void deliver();
+  void releaseFinishedJobs();
   void deliverRequests();
   void finishPrefetched();
   void prepareForRenderer();
@@ -106,6 +107,7 @@ class TextureCache {
   std::condition_variable wake_;          // worker: new job or stop
   mutable std::condition_variable done_;  // main: a job finished
   std::deque<std::shared_ptr<Job>> jobs_;
+  std::vector<std::shared_ptr<Job>> finishedJobs_;  // the worker's, for the main thread to drop
   std::thread worker_;
   bool stop_ = false;
 };
