@@ -261,16 +261,28 @@ TEST_F(ShellTest, F11AndAltEnterSwitchFullscreenAndNeverReachTheGame) {
     InputDispatcher::get().addKeyListener(app.scene.get(),
                                           {[&](KeyCode k) { heard.push_back(int(k)); }, {}, {}});
   };
-  int iteration = 0;
+  // A windowed loop takes as many steps a frame as the time since the last
+  // one asks for, and reads events once a frame: each key goes in only once
+  // the shell has answered the one before, so a slow machine sees the same.
+  int stage = 0, steps = 0;
   bool fullscreenAfterF11 = false;
   AppShell* running = nullptr;
   auto script = [&] {
-    if (iteration == 2) key(SDLK_F11, KMOD_NONE);
-    if (iteration == 4) fullscreenAfterF11 = running->isFullscreen();
-    if (iteration == 5) key(SDLK_RETURN, KMOD_LALT);
-    if (iteration == 7) key(SDLK_RETURN, KMOD_NONE);  // a plain Enter is the game's
-    if (iteration == 9) push(SDL_QUIT);
-    ++iteration;
+    if (++steps > 6000) stage = 4;  // a shell that never answers ends the test
+    if (stage == 0) {
+      key(SDLK_F11, KMOD_NONE);
+      stage = 1;
+    } else if (stage == 1 && running->isFullscreen()) {
+      fullscreenAfterF11 = true;
+      key(SDLK_RETURN, KMOD_LALT);
+      stage = 2;
+    } else if (stage == 2 && !running->isFullscreen()) {
+      key(SDLK_RETURN, KMOD_NONE);  // a plain Enter is the game's
+      stage = 3;
+    } else if (stage == 3 && !heard.empty()) {
+      stage = 4;
+    }
+    if (stage == 4) push(SDL_QUIT), stage = 5;
   };
   AppShell shell(
       {.beforeStep = script,
