@@ -359,6 +359,13 @@ void ParticleSystem::update(float dt) {
   if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
 }
 
+size_t ParticleSystem::getPoolBytes() const {
+  size_t bytes = vertices_.capacity() * sizeof(Vertex);
+  forEachArray(pool_,
+               [&bytes](const std::vector<float>& v) { bytes += v.capacity() * sizeof(float); });
+  return bytes;
+}
+
 Vec2 ParticleSystem::getParticleWorldPosition(int index) const {
   if (index < 0 || index >= count_) return {};
   const Affine toWorld = getNodeToWorldTransform();

@@ -105,6 +105,8 @@ class ParticleSystem final : public Node {
   void resetSystem();
   bool isActive() const { return active_; }
   int getParticleCount() const { return count_; }
+  // The bytes of the particle pool and its vertices, allocated for the whole capacity.
+  size_t getPoolBytes() const;
   // Where live particle i is drawn, in window coordinates.
   Vec2 getParticleWorldPosition(int index) const;
 

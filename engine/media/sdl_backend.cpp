@@ -278,6 +278,30 @@ size_t SdlBackend::getPrescaledCount() const {
   return impl_->prescaled.getCount();
 }
 
+size_t SdlBackend::getPrescaledBytes() const {
+  return impl_->prescaled.getBytes();
+}
+
+namespace {
+size_t bytesOf(SDL_Texture* t) {
+  int w = 0, h = 0;
+  if (!t || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return 0;
+  return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+}  // namespace
+
+size_t SdlBackend::getCopyCount() const {
+  size_t n = 0;
+  for (const auto& [id, g] : impl_->textures) n += (g.plain ? 1 : 0) + (g.mirrored ? 1 : 0);
+  return n;
+}
+
+size_t SdlBackend::getCopyBytes() const {
+  size_t bytes = 0;
+  for (const auto& [id, g] : impl_->textures) bytes += bytesOf(g.plain) + bytesOf(g.mirrored);
+  return bytes;
+}
+
 void SdlBackend::beginFrame(Color4B clear) {
   impl_->batches = 0;
   if (!impl_->renderer) return;

@@ -41,8 +41,12 @@ class SdlBackend : public Renderer, private TextureObserver {
   bool isValid() const { return getSdlRenderer() != nullptr; }
   // Batches (runs of one texture and blend) sent out in the last finished frame.
   int getBatchCount() const;
-  // Pictures held scaled ahead of time for the software renderer.
+  // Pictures held scaled ahead of time for the software renderer, and their bytes.
   size_t getPrescaledCount() const;
+  size_t getPrescaledBytes() const;
+  // The renderer's copies of pictures (plain and mirrored) and their pixels' bytes.
+  size_t getCopyCount() const;
+  size_t getCopyBytes() const;
   // Forgets the renderer and its textures without a call to SDL (their
   // display is gone); nothing is drawn afterwards.
   void abandon();

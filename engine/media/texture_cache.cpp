@@ -330,6 +330,14 @@ void TextureCache::removeTextureForKey(std::string_view path) {
   cache_.erase(std::string(path));
 }
 
+size_t TextureCache::getCachedBytes() const {
+  size_t bytes = 0;
+  for (const auto& [path, texture] : cache_)
+    bytes += static_cast<size_t>(texture->getPixelsWide()) *
+             static_cast<size_t>(texture->getPixelsHigh()) * 4;
+  return bytes;
+}
+
 void TextureCache::removeUnusedTextures() {
   std::erase_if(cache_, [](const auto& e) { return e.second->referenceCount() == 1; });
 }

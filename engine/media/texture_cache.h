@@ -65,6 +65,9 @@ class TextureCache {
 
   void setDeterministicAsync(bool on) { deterministic_ = on; }
   bool isDeterministicAsync() const { return deterministic_; }
+  // The decoded pictures the cache holds and their pixels' bytes.
+  size_t getCachedCount() const { return cache_.size(); }
+  size_t getCachedBytes() const;
   // Requests whose callback has not run yet.
   size_t pendingAsyncCount() const { return requests_.size(); }
   // Blocks until the worker has decoded everything requested so far (tests, shutdown).

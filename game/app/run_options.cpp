@@ -107,6 +107,9 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
   app.add_option("--monkey", numbers.monkey,
                  "Random but legal input from this seed, 0 to 2^64 - 1 (soak runs)");
   app.add_flag("--hash", o.printHash, "Print the world's state hash on standard output at the end");
+  app.add_flag("--memory-report", o.printMemory,
+               "Print what the run holds at the end, by kind (pictures, renderer copies, particle "
+               "pools, peak size), on standard output");
   app.add_flag("--bot", o.bot, "The bot plays: menus, fights, the next stage");
   app.add_option("--bot-fights", o.botFights, "With --bot: end the run after this many fights")
       ->check(CLI::Range(0, 1000000));

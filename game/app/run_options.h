@@ -48,9 +48,10 @@ struct RunOptions {
   std::string replayPath;  // play this recorded fight instead of starting the game
   // Random but legal input from the given seed through the whole session (monkey.h).
   std::optional<uint64_t> monkeySeed;
-  bool printHash = false;  // print the world's state hash when the run ends
-  bool bot = false;        // the bot plays player 1 (and player 2)
-  int botFights = 0;       // with the bot: end the run after this many fights (0: play on)
+  bool printHash = false;    // print the world's state hash when the run ends
+  bool printMemory = false;  // print what the run holds, by kind, when it ends
+  bool bot = false;          // the bot plays player 1 (and player 2)
+  int botFights = 0;         // with the bot: end the run after this many fights (0: play on)
   BotStyle botStyle = BotStyle::Expert;
   bool botSaves = true;      // the bot takes a save when the services grant one
   DesktopFlags desktop;      // window, sound, intro and --version

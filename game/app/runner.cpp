@@ -33,6 +33,7 @@
 #include "game/app/bot.h"
 #include "game/app/event_log.h"
 #include "game/app/input_script.h"
+#include "game/app/memory_report.h"
 #include "game/app/monkey.h"
 #include "game/app/replay_player.h"
 #include "game/app/replay_recorder.h"
@@ -349,6 +350,10 @@ void ScenarioRunner::finishRun() {
   dumped_ = writeDump();
   if (options_.printHash) {
     std::fprintf(stdout, "%s\n", formatStateHash(stateHash()).c_str());
+    std::fflush(stdout);
+  }
+  if (options_.printMemory) {
+    std::fputs(memoryReport().c_str(), stdout);
     std::fflush(stdout);
   }
   writeMonkeyTally();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -141,6 +142,31 @@ TEST(Scenario, SameSeedSameWorld) {
     dumps[i] = readAll(dump);
   }
   EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+// What a fight holds, by kind, after the run: the fighters' pictures, the
+// auras' particle pools and the process's peak; a headless run draws
+// nothing, so the renderer holds no copies.
+TEST(Scenario, MemoryReportCountsWhatTheFightHoldsByKind) {
+  const std::string out = tempPath("memory.txt");
+  ASSERT_EQ(runGame("--fight --seed 9 --seconds 3 --memory-report", out, tempPath("e")), 0);
+  std::map<std::string, std::pair<long, double>> kinds;
+  std::istringstream lines(readAll(out));
+  for (std::string line; std::getline(lines, line);) {
+    char kind[64] = {};
+    long count = 0;
+    double size = 0;
+    if (std::sscanf(line.c_str(), "memory: %63[a-z ] %ld, %lf MiB", kind, &count, &size) == 3)
+      kinds[kind] = {count, size};
+    else if (std::sscanf(line.c_str(), "memory: peak resident %lf MiB", &size) == 1)
+      kinds["peak resident"] = {1, size};
+  }
+  ASSERT_EQ(kinds.size(), 5u) << readAll(out);
+  EXPECT_GT(kinds["decoded pictures"].first, 10);
+  EXPECT_GT(kinds["decoded pictures"].second, 1.0);
+  EXPECT_EQ(kinds["renderer copies"], (std::pair<long, double>{0, 0.0}));
+  EXPECT_GT(kinds["particle pools"].first, 0);
+  EXPECT_GT(kinds["peak resident"].second, kinds["decoded pictures"].second);
 }
 
 // Two players, nobody pressing: player 1 falls at 21.4 s, yet the bandits

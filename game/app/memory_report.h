@@ -1,0 +1,15 @@
+// memory_report.h: what the run holds, by kind, for --memory-report: the
+// decoded pictures the texture cache keeps, the renderer's copies of them
+// (GPU textures, or the software renderer's), the software renderer's
+// prescaled copies, the particle pools of the running scene and the
+// process's peak resident size. Sounds are not counted yet.
+#pragma once
+
+#include <string>
+
+namespace zorvane {
+
+// One line per kind, each starting "memory: ".
+std::string memoryReport();
+
+}  // namespace zorvane
