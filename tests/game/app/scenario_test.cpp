@@ -156,9 +156,11 @@ TEST(Scenario, MemoryReportCountsWhatTheFightHoldsByKind) {
     char kind[64] = {};
     long count = 0;
     double size = 0;
-    if (std::sscanf(line.c_str(), "memory: %63[a-z ] %ld, %lf MiB", kind, &count, &size) == 3)
-      kinds[kind] = {count, size};
-    else if (std::sscanf(line.c_str(), "memory: peak resident %lf MiB", &size) == 1)
+    if (std::sscanf(line.c_str(), "memory: %63[a-z ] %ld, %lf MiB", kind, &count, &size) == 3) {
+      std::string name = kind;
+      name.erase(name.find_last_not_of(' ') + 1);  // the space before the count
+      kinds[name] = {count, size};
+    } else if (std::sscanf(line.c_str(), "memory: peak resident %lf MiB", &size) == 1)
       kinds["peak resident"] = {1, size};
   }
   ASSERT_EQ(kinds.size(), 5u) << readAll(out);
