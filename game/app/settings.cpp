@@ -193,7 +193,8 @@ std::string formatSettings(const Settings& s) {
       << "\n\n[keys]\n"
          "# The fight keys, by their place on the keyboard: the names are those of a\n"
          "# US layout (A, Space, Period, Left...), so on any layout the keys stay where\n"
-         "# a US keyboard has them. Player 2's pad is turned a quarter turn on screen.\n";
+         "# a US keyboard has them. Player 2's pad is turned a quarter turn on screen.\n"
+         "# A key moved here answers at its new place only; the help page lists them.\n";
   for (int i = 0; i < kKeySlotCount; ++i)
     out << keySlots()[i].name << " = " << SDL_GetScancodeName(s.keys[i]) << "\n";
   return out.str();
