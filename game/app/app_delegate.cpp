@@ -89,8 +89,13 @@ bool AppDelegate::isInPlay() const {
   return _hudEndless && _hudEndless->isFightInPlay();
 }
 
+// Only a player's own fight: a replay, the bot, the monkey or a script plays
+// its input as recorded or chosen, and a pause they did not ask for would
+// change the fight (a replay would no longer end in its recorded state).
 void AppDelegate::onFocusLost(eng::AppShell&) {
-  if (_hudEndless) _hudEndless->pauseOnFocusLoss();
+  const bool playedByAPerson =
+      !activeReplay() && !options_.bot && !options_.monkeySeed && options_.inputScript.empty();
+  if (playedByAPerson && _hudEndless) _hudEndless->pauseOnFocusLoss();
 }
 
 }  // namespace zorvane

@@ -19,7 +19,8 @@ class AppDelegate : public eng::Application {
   void onLaunched(eng::AppShell& shell) override;
   void onEnterBackground(eng::AppShell& shell) override;
   void onEnterForeground(eng::AppShell& shell) override;
-  // A running fight pauses; nothing resumes it when the focus comes back.
+  // A running fight a person plays pauses; nothing resumes it when the focus
+  // comes back.
   void onFocusLost(eng::AppShell& shell) override;
   bool isInPlay() const override;
 

@@ -8,6 +8,7 @@
 // one-player buttons and arrows and call the same members.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -201,6 +202,9 @@ class EndlessGameHud : public eng::Layer {
   void walkPlayer2(bool forward);
 
   bool saveUnderWay_ = false;  // the save button was granted a video; the offer waits for it
+  // The step at which a lost focus queued the pause key; none is queued twice
+  // before that step has delivered it.
+  uint64_t focusPauseQueuedAt_ = UINT64_MAX;
 };
 
 }  // namespace zorvane

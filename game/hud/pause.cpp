@@ -86,9 +86,14 @@ bool EndlessGameHud::isFightInPlay() const {
   return !(stageClearLayer && stageClearLayer->isVisible());
 }
 
+// A window that is minimised reports the lost focus twice before the next
+// step: the pause key is queued once, or the second would resume the fight.
 void EndlessGameHud::pauseOnFocusLoss() {
-  if (!isRunning() || eng::Director::get().isLeavingScene()) return;
+  const eng::Director& director = eng::Director::get();
+  if (!isRunning() || director.isLeavingScene()) return;
   if (gamePauseEndless || gameOverCheckEndless || saveLayer) return;
+  if (focusPauseQueuedAt_ == director.getFrame()) return;
+  focusPauseQueuedAt_ = director.getFrame();
   auto& input = eng::InputDispatcher::get();
   input.queueKey(eng::letterKey('R'), true);
   input.queueKey(eng::letterKey('R'), false);

@@ -104,7 +104,8 @@ TEST(AppDelegate, TitleMusicPlaysAtTheLaunchVolumeThroughTheSplashes) {
 
 // The window losing the focus pauses a running fight through its own pause
 // (the pause panel shows); nothing resumes it when the focus comes back, a
-// fight already paused stays paused, and the menus go on as they were.
+// fight already paused stays paused, and the menus go on as they were; runs
+// whose input is not a person's (replays, the bot, the monkey, scripts) go on.
 TEST(AppDelegate, LosingTheFocusPausesARunningFightOnly) {
   eng::setDebugQuiet(true);
   eng::setAssetRoot(::testing::TempDir() + "zorvane-no-assets");
@@ -114,16 +115,19 @@ TEST(AppDelegate, LosingTheFocusPausesARunningFightOnly) {
     bool fight;
     Before before;
     bool pausedAfter;
+    bool bot = false;  // input that is not a person's: no pause of its own
   };
   const Case cases[] = {
       {"running fight", true, Before::Nothing, true},
       {"fight paused by the player", true, Before::Paused, true},
       {"fight over", true, Before::GameOver, false},
       {"studio splash", false, Before::Nothing, false},
+      {"fight the bot plays", true, Before::Nothing, false, true},
   };
   for (const Case& c : cases) {
     RunOptions options;
     options.fight = c.fight;
+    options.bot = c.bot;
     eng::ShellOptions shellOptions;
     shellOptions.headless = true;
     shellOptions.seconds = 1;
@@ -139,7 +143,11 @@ TEST(AppDelegate, LosingTheFocusPausesARunningFightOnly) {
       ++steps;
       if (steps == 10 && c.before == Before::Paused) _hudEndless->pauseCall(nullptr);
       if (steps == 10 && c.before == Before::GameOver) gameOverCheckEndless = true;
-      if (steps == 20) windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      if (steps == 20) {
+        // A minimised window says so twice before the next step.
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      }
       if (steps == 40) windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     };
     eng::AppShell shell(shellOptions);
