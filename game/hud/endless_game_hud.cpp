@@ -151,10 +151,32 @@ void EndlessGameHud::buildPlayerStatus() {
   addChild(fighterPowerBar.get(), 10);
 }
 
+namespace {
+
+// A dark outline under a label: copies of its text a few pixels off in eight
+// directions, children drawn before it, so it reads over bright bars and faces.
+void addOutline(eng::Label& label, const char* text, float size) {
+  const eng::Size c = label.getContentSize();
+  const float d = 0.05f * size;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (dx == 0 && dy == 0) continue;
+      auto copy = eng::Label::createWithTTF(text, kFont, size, eng::TextHAlignment::Center);
+      copy->setColor(eng::Color3B{20, 14, 30});
+      copy->setPosition(c.width / 2 + dx * d, c.height / 2 + dy * d);
+      label.addChild(copy.get(), -1);
+    }
+}
+
+}  // namespace
+
+// "Game Paused" stays where it is, over the partners' bars on a tall phone:
+// its outline keeps it readable there.
 void EndlessGameHud::buildPausedLabel() {
   const hud::Screen s = hud::screen();
   auto label =
       eng::Label::createWithTTF(kPausedText, kFont, kPausedSize, eng::TextHAlignment::Center);
+  addOutline(*label, kPausedText, kPausedSize);
   label->setTag(hud::kPausedLabel);
   label->setVisible(false);
   label->setPosition(s.ox + 0.5f * s.W, s.oy + 0.75f * s.H);
