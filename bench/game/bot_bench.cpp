@@ -25,31 +25,9 @@ using bench::threadSeconds;
 
 constexpr long kBudgetSteps = 600L * kStepsPerSecond;
 
-// The progress files' folder: a private one made for this process (mkdtemp)
-// in the system's temporary folder, removed when the program ends.
-const std::string& progressFolder() {
-  struct Folder {
-    std::string path;
-    Folder() {
-      const char* tmp = std::getenv("TMPDIR");
-      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorvane-bench-bot-XXXXXX";
-      if (!mkdtemp(pattern.data())) {
-        std::perror("bench_bot: cannot make a temporary folder");
-        std::exit(2);
-      }
-      path = pattern + "/progress/";
-    }
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::path(path).parent_path().parent_path(), ignored);
-    }
-  };
-  static const Folder folder;
-  return folder.path;
-}
-
 eng::Ref<eng::Scene> startFight(int stage, int difficulty) {
-  return bench::startHeadlessFight({progressFolder().c_str(), 7, "", difficulty, stage});
+  return bench::startHeadlessFight(
+      {bench::privateFolder("bench-bot").c_str(), 7, "", difficulty, stage});
 }
 
 void BM_BotFight(benchmark::State& state) {

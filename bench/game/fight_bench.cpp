@@ -48,7 +48,8 @@ using bench::kStepsPerSecond;
 constexpr int kStageCleared = 7;  // levelValue once the opponent is beaten
 
 eng::Ref<eng::Scene> startBusyFight() {
-  return bench::startHeadlessFight({"/tmp/zorvane-bench-fight/", 4242, "ryuevil", 4, 7});
+  return bench::startHeadlessFight(
+      {bench::privateFolder("bench-fight").c_str(), 4242, "ryuevil", 4, 7});
 }
 
 void stopFight() {

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
@@ -22,6 +25,30 @@
 namespace zorvane::bench {
 
 inline constexpr int kStepsPerSecond = 60;
+
+// A folder of this process's own, made by mkdtemp in the user's temporary
+// folder ($TMPDIR, else /tmp) and removed when the program ends, ending in
+// '/'. One per name; a program that cannot make one stops.
+inline const std::string& privateFolder(const char* name) {
+  struct Folder {
+    std::string root, path;
+    explicit Folder(const char* name) {
+      const char* tmp = std::getenv("TMPDIR");
+      root = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/zorvane-" + name + "-XXXXXX";
+      if (!mkdtemp(root.data())) {
+        std::perror("bench: cannot make a temporary folder");
+        std::exit(2);
+      }
+      path = root + "/" + name + "/";
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(root, ignored);
+    }
+  };
+  static const Folder folder(name);
+  return folder.path;
+}
 
 struct FightSetup {
   const char* progressDir;  // emptied first, so one run's clears never reach the next

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/game/headless_fight.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -24,7 +25,7 @@ void headless() {
   d.setWindowSize({1280, 720});
   d.setVisibleRect({0, 0}, {1280, 720});
   eng::setAssetRoot("/nonexistent-zorvane-bench-assets");
-  eng::setWritablePath("/tmp/zorvane-bench-title-screens/");
+  eng::setWritablePath(bench::privateFolder("bench-title-screens"));
   eng::setDebugQuiet(true);
   eng::random().setSeed(7);
 }
