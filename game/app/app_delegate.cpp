@@ -7,6 +7,7 @@
 #include "game/app/game_state.h"
 #include "game/app/logo_video.h"
 #include "game/app/replay_player.h"
+#include "game/app/save_notices.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/menus/menu_scene.h"
@@ -68,6 +69,7 @@ void AppDelegate::onLaunched(eng::AppShell& shell) {
   auto& director = eng::Director::get();
   director.setAnimationInterval(1.0 / 60.0);
   startFirstScene(options_);
+  saveNotices().windowReady();
   // A fight started from the command line plays its own stage music.
   if (options_.fight) return;
   // After the studio splash is built (it raises the volume to 1.0), so the

@@ -37,6 +37,7 @@
 #include "game/app/monkey.h"
 #include "game/app/replay_player.h"
 #include "game/app/replay_recorder.h"
+#include "game/app/save_notices.h"
 #include "game/app/settings.h"
 #include "game/app/world_dump.h"
 #include "game/menus/progress_files.h"
@@ -420,6 +421,7 @@ int runGame(const RunOptions& given) {
   }
   // What a replay prints is its verdict.
   if (!options.replayPath.empty()) options.quiet = true;
+  saveNotices().startRun();
   applyRunSettings(options);
   // Headless loads finish on fixed steps, so a scripted run is the same every time.
   eng::TextureCache::get().setDeterministicAsync(options.headless);

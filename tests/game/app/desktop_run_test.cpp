@@ -23,17 +23,18 @@ struct GameRun {
   std::string out, err;
 };
 
-// Runs the game with `env` (assignments for env(1)) and `args`, in folders
-// named after the current test and `tag`.
+// Runs the game with `env` (assignments for env(1); an empty value counts as
+// unset) and `args`, in folders named after the current test and `tag`.
 GameRun runGame(const std::string& tag, const std::string& env, const std::string& args,
                 const std::string& settings = "") {
   const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::string dir = zorvane::testing::scratchFolder() + test + "-" + tag + "/";
   std::filesystem::create_directories(dir + "config/zorvane");
   if (!settings.empty()) zorvane::testing::writeFile(dir + "config/zorvane/settings.ini", settings);
-  const std::string command = "env " + env + " XDG_CONFIG_HOME='" + dir + "config' '" +
-                              ZORVANE_EXE + "' --data-dir '" + dir + "data' " + args + " >'" + dir +
-                              "out.txt' 2>'" + dir + "err.txt'";
+  const std::string command =
+      "env XDG_CONFIG_HOME='" + dir + "config' " + env + " '" + ZORVANE_EXE + "' " +
+      (args.find("--data-dir") == std::string::npos ? "--data-dir '" + dir + "data' " : "") + args +
+      " >'" + dir + "out.txt' 2>'" + dir + "err.txt'";
   GameRun run;
   const int status = std::system(command.c_str());
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -79,7 +80,7 @@ TEST(DesktopRun, AWindowedRunKeepsTheTerminalQuietUnlessAskedHeadlessRunsPrint) 
 // A DISPLAY left over from an old session (nothing answers on :97).
 TEST(DesktopRun, AStaleDisplayEndsARunThatAskedForAWindowAndFallsBackOtherwise) {
   const std::string stale =
-      "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:97 DBUS_SESSION_BUS_ADDRESS=disabled: "
+      "SDL_VIDEODRIVER= WAYLAND_DISPLAY= DISPLAY=:97 DBUS_SESSION_BUS_ADDRESS=disabled: "
       "SDL_AUDIODRIVER=dummy";
   const struct {
     const char* args;
@@ -97,6 +98,40 @@ TEST(DesktopRun, AStaleDisplayEndsARunThatAskedForAWindowAndFallsBackOtherwise) 
     EXPECT_EQ(run.status, c.status) << c.args << ": " << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
     EXPECT_NE(run.err.find("cannot reach DISPLAY ':97'"), std::string::npos) << run.err;
+  }
+}
+
+// A player who started the game from a menu sees no terminal: a progress or
+// settings file that cannot be written is told once on screen too.
+TEST(DesktopRun, ProgressOrSettingsThatCannotBeWrittenAreToldOnceOnScreen) {
+  const std::string scratch = zorvane::testing::scratchFolder() + "unwritable-";
+  zorvane::testing::writeFile(scratch + "file", "a file where a folder should be");
+  // The menu writes "\\msg.txt" as it opens; a folder of that name stops it.
+  const std::string data = scratch + "data";
+  std::filesystem::create_directories(data + "/\\msg.txt");
+  const std::string window = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+  const std::string menu = " --skip-intro --seed 3 --seconds 0.5 --data-dir '" + data + "'";
+  const struct {
+    const char* tag;
+    std::string env, args;
+    const char* notice;
+  } cases[] = {
+      {"progress", window, "--headless" + menu,
+       "Progress is not being saved: its folder cannot be written"},
+      {"progress-windowed", window, menu,
+       "Progress is not being saved: its folder cannot be written"},
+      {"settings", window + " XDG_CONFIG_HOME='" + scratch + "file/below'", kFight,
+       "Settings are not being saved: settings.ini cannot be written"},
+  };
+  for (const auto& c : cases) {
+    const std::string events = scratch + c.tag + "-events.jsonl";
+    const GameRun run = runGame(c.tag, c.env, c.args + " --events '" + events + "'");
+    ASSERT_EQ(run.status, 0) << c.tag << ": " << run.err;
+    const std::string log = readAll(events);
+    size_t count = 0;
+    for (size_t at = log.find(c.notice); at != std::string::npos; at = log.find(c.notice, at + 1))
+      ++count;
+    EXPECT_EQ(count, 1u) << c.tag << ": " << run.err;
   }
 }
 
