@@ -119,9 +119,13 @@ void EndlessGameHud::drawSaveLayer() {
   overlay->setScale(s.H * 0.0015f);
   overlay->setPosition(s.ox + 0.5f * s.W, s.oy + 0.5f * s.H);
   saveLayer->addChild(overlay.get(), 1);
-  auto save = hud::makePanelButton(*this, "images/SaveHero/saveButton1.png",
-                                   "images/SaveHero/saveButton2.png", &EndlessGameHud::saveMeNow,
-                                   s.H / 1000);
+  // With today's saves used up the button says so; pressed, it is refused
+  // as any save the platform will not grant.
+  const bool noneLeft = rewardedSavesLeft() == 0;
+  auto save = hud::makePanelButton(
+      *this, noneLeft ? "images/SaveHero/noSaves1.png" : "images/SaveHero/saveButton1.png",
+      noneLeft ? "images/SaveHero/noSaves2.png" : "images/SaveHero/saveButton2.png",
+      &EndlessGameHud::saveMeNow, s.H / 1000);
   save->setPosition(s.ox + 0.35f * s.W, s.oy + 0.3f * s.H);
   saveLayer->addChild(save.get(), 5);
   auto die = hud::makePanelButton(*this, "images/SaveHero/die1.png", "images/SaveHero/die2.png",

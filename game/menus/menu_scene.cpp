@@ -158,7 +158,16 @@ std::string progressShareText() {
                 "My Progress:\n %s. \n%s. \n%s.\n %s. \n%s. \n%s. \n Total Score : %d \n Android- ",
                 items[0], items[1], items[2], items[3], items[4], items[5],
                 progress::readProgress(progress::kKillCountFile));
-  return std::string(text) + mainmenu::kAndroidStorePage + " .\n IOS- " + mainmenu::kOtherStorePage;
+  const mainmenu::StorePages pages = mainmenu::storePages();
+  return std::string(text) + pages.android + " .\n IOS- " + pages.other;
+}
+
+mainmenu::StorePages mainmenu::storePages() {
+  const std::string home = ZORVANE_HOME_URL;
+  const std::string android = ZORVANE_ANDROID_STORE_URL;
+  const std::string other = ZORVANE_OTHER_STORE_URL;
+  const std::string fallback = home.empty() ? android : home;
+  return {android.empty() ? fallback : android, other.empty() ? fallback : other};
 }
 
 eng::Ref<eng::Scene> MenuScene::scene() {

@@ -34,9 +34,13 @@ inline constexpr const char* kRequestText =
     "your review to this game. Thank You friends.";
 inline constexpr const char* kOtherProductId = "com.Vantori.Skidrune";
 inline constexpr const char* kVideoAddress = "https://www.vantori.com/zorvane/videos";
-inline constexpr const char* kAndroidStorePage =
-    "https://play.google.com/store/apps/details?id=com.Vantori.Zorvane";
-inline constexpr const char* kOtherStorePage = "https://apps.apple.com/app/zorvane/id0000000000";
+// The two store pages the share text ends with, as the build configures them
+// (ZORVANE_ANDROID_STORE_URL, ZORVANE_OTHER_STORE_URL): a page that is not
+// configured is the edition's own (ZORVANE_HOME_URL), else the Android page.
+struct StorePages {
+  std::string android, other;
+};
+StorePages storePages();
 }  // namespace mainmenu
 
 // The progress text the share button hands to the platform: six stage

@@ -31,6 +31,10 @@ void setPlatformBackend(PlatformBackend* backend) {
   gBackend = backend;
 }
 
+int rewardedSavesLeft() {
+  return (gBackend ? *gBackend : defaultPlatformBackend()).rewardedSavesLeft();
+}
+
 void setBridgeObserver(BridgeObserver observer) {
   gObserver = std::move(observer);
 }

@@ -49,7 +49,14 @@ class PlatformBackend {
  public:
   virtual ~PlatformBackend() = default;
   virtual JavaCallResult callStaticIntMethod(const char* method, const char* arg) = 0;
+  // Rewarded saves still granted today, or -1 when the back end does not
+  // know (the phone's Java side decides alone, when asked).
+  virtual int rewardedSavesLeft() { return -1; }
 };
+
+// The current back end's rewardedSavesLeft (not one of the nine calls: it
+// reaches no Java method).
+int rewardedSavesLeft();
 
 // The back end this build links: JNI in the phone library, desktop elsewhere.
 PlatformBackend& defaultPlatformBackend();

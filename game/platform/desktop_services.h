@@ -48,6 +48,7 @@ class DesktopServices final : public PlatformBackend {
   ~DesktopServices() override;
 
   JavaCallResult callStaticIntMethod(const char* method, const char* arg) override;
+  int rewardedSavesLeft() override { return allowance().leftToday(); }
 
   // How pages open and text is copied; empty: not available in this run.
   void setOpener(Opener opener) { opener_ = std::move(opener); }

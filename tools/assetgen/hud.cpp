@@ -159,7 +159,7 @@ void addPanels(Catalog& c) {
     // The save and die buttons cover the lowest quarter (from 0.73 down).
     drawIcon(cr, Icon::Heart, w / 2.0, h * 0.2, h * 0.22);
     drawText(cr, "Save the hero?", w / 2.0, h * 0.43, outlined(h * 0.15, hex(0xffd040), w * 0.85));
-    drawText(cr, "Watch a short video to fight on", w / 2.0, h * 0.6,
+    drawText(cr, "Get back up and fight on", w / 2.0, h * 0.6,
              outlined(h * 0.07, {1, 1, 1}, w * 0.85));
   });
   for (int state = 1; state <= 2; ++state) {
@@ -172,6 +172,11 @@ void addPanels(Catalog& c) {
     addDrawn(c, "images/SaveHero/die" + n + ".png", 300, 120, [pressed](cairo_t* cr, int w, int h) {
       wordButton(cr, w, h, "NO THANKS", hex(0x8a8a96), pressed);
     });
+    // The save button of an offer made when today's saves are used up.
+    addDrawn(c, "images/SaveHero/noSaves" + n + ".png", 300, 120,
+             [pressed](cairo_t* cr, int w, int h) {
+               wordButton(cr, w, h, "NONE LEFT", hex(0x5a5a66), pressed);
+             });
   }
 }
 

@@ -8,8 +8,11 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_dispatcher.h"
+#include "engine/media/sprite.h"
+#include "engine/media/texture.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
+#include "engine/ui/touch_button.h"
 #include "engine/ui/ui_util.h"
 #include "game/platform/bridge.h"
 #include "hud_fixture.h"
@@ -27,7 +30,9 @@ class ScriptedPlatform : public PlatformBackend {
     if (m == "checkFinishedVideo") return {JavaCallOutcome::Returned, videoWatched};
     return {JavaCallOutcome::Returned, 0};
   }
+  int rewardedSavesLeft() override { return savesLeft; }
   int videoAllowed = 0;
+  int savesLeft = -1;
   int videoWatched = 0;
   std::vector<std::string> calls;
 };
@@ -109,6 +114,38 @@ TEST_F(Pause, TheFightIsInPlayOnlyWithoutAPauseOfferOrPanel) {
   hud().stageClearLayer->setVisible(false);
   gameOverCheckEndless = true;
   EXPECT_FALSE(hud().isFightInPlay()) << "game over";
+}
+
+// The save button says SAVE ME only while the platform grants saves or does
+// not say; with today's saves used up it says so, and is refused as ever.
+TEST_F(Pause, TheOfferShowsNoSaveMeWhenTodaysSavesAreUsedUp) {
+  startOnePlayer();
+  const struct {
+    int left;
+    const char* picture;
+  } cases[] = {
+      {-1, "images/SaveHero/saveButton1.png"},
+      {2, "images/SaveHero/saveButton1.png"},
+      {0, "images/SaveHero/noSaves1.png"},
+  };
+  for (const auto& c : cases) {
+    platform.savesLeft = c.left;
+    hud().drawSaveLayer();
+    ASSERT_NE(hud().saveLayer, nullptr);
+    std::vector<std::string> pictures;
+    for (const auto& child : hud().saveLayer->getChildren())
+      if (auto* button = dynamic_cast<eng::TouchButton*>(child.get()))
+        if (auto* face = dynamic_cast<eng::Sprite*>(button->getChildren().at(0).get()))
+          pictures.push_back(face->getTexture()->getKey());
+    EXPECT_EQ(pictures.at(0), c.picture) << c.left;
+    hud().continueNow(nullptr, eng::TouchEventType::Ended);
+  }
+  platform.savesLeft = 0;
+  platform.videoAllowed = 0;
+  hud().drawSaveLayer();
+  hud().saveMeNow(nullptr, eng::TouchEventType::Ended);
+  ASSERT_EQ(eng::getMessageBoxCalls().size(), 1u);
+  EXPECT_EQ(eng::getMessageBoxCalls()[0].title, "Try Later!");
 }
 
 TEST_F(Pause, RefusedSaveKeepsTheOfferAndTheFightPaused) {

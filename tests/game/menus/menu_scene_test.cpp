@@ -309,8 +309,14 @@ TEST_F(MainMenu, HelpPictureNotesMovedKeys) {
 }
 
 TEST_F(MainMenu, ShareTextHoldsSixStagesAndTheKillTotal) {
-  const std::string tail = std::string(" \n Android- ") + mainmenu::kAndroidStorePage +
-                           " .\n IOS- " + mainmenu::kOtherStorePage;
+  const mainmenu::StorePages pages = mainmenu::storePages();
+  const std::string tail =
+      std::string(" \n Android- ") + pages.android + " .\n IOS- " + pages.other;
+  // Both are pages the build was given (by default the Android listing for
+  // both): never a made-up store id.
+  for (const std::string& page : {pages.android, pages.other})
+    EXPECT_EQ(page.rfind("https://", 0), 0u) << page;
+  EXPECT_EQ(pages.other.find("id0000000000"), std::string::npos);
   EXPECT_EQ(progressShareText(),
             "My Progress:\n Stage 1: 0. \nStage 2: 0. \nStage 3: 0.\n Stage 4: 0. \nStage 5: 0. "
             "\nStage 6: 0. \n Total Score : 0" +

@@ -111,10 +111,12 @@ TEST_F(DesktopServicesTest, TheAllowanceOutlivesTheProcess) {
   {
     DesktopServices services({}, [this] { return today; });
     use(services);
+    EXPECT_EQ(rewardedSavesLeft(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(openURL(kRewardedSaveAddress), 1);
   }
   DesktopServices restarted({}, [this] { return today; });
   use(restarted);
+  EXPECT_EQ(rewardedSavesLeft(), 0);
   EXPECT_EQ(openURL(kRewardedSaveAddress), 0) << "three saves already taken today";
   EXPECT_TRUE(std::filesystem::exists(dir + "/" + DesktopServices::kSaveFileName));
 }
