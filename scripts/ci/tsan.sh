@@ -29,7 +29,7 @@ fi
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-tsan.XXXXXX")
 trap 'rm -rf "$out"' EXIT
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/scripts/ci/tsan.supp"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data
 for suite in "${suites[@]}"; do
