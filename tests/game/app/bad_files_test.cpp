@@ -335,5 +335,95 @@ TEST_F(BadFiles, AFullOrMissingDataFolderKeepsNothingWithOneWarningAndThePlayGoe
   }
 }
 
+// Everything that stands at a name the game writes, in a data folder someone
+// else prepared: links (to files outside, and dangling) at every scratch name
+// and at some progress names, foreign files, a folder and a link in
+// replays/, and a temporary folder holding links and a killed run's leftover
+// at the names replay scratch folders once had. After a session and a replay
+// of its fight, nothing outside the game's own files was written, created or
+// deleted: every planted thing is as it was.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> seen;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::path& p = it->path();
+    const std::string key = fs::relative(p, folder).string();
+    if (fs::is_symlink(fs::symlink_status(p)))
+      seen[key] = "link to " + fs::read_symlink(p).string();
+    else if (fs::is_directory(p))
+      seen[key] = "folder";
+    else
+      seen[key] = "file: " + readFile(p);
+  }
+  return seen;
+}
+
+TEST_F(BadFiles, AHostileDataFolderMakesNothingWrittenOrDeletedOutsideTheGamesOwnFiles) {
+  const fs::path data = root / "data", outside = root / "outside", tmp = root / "tmp";
+  unlockEverything(data);
+  fs::create_directories(outside / "victim-data");
+  writeFile(outside / "victim-data" / "\\stage1.txt", "4");
+  writeFile(outside / "stage6-elsewhere", "2");
+  std::vector<std::string> names = {"\\killcount.txt", "\\time.txt", "\\msg.txt",
+                                    "daily_saves.txt"};
+  for (int stage = 1; stage <= 7; ++stage)
+    names.push_back("\\stage" + std::to_string(stage) + ".txt");
+  // A link at every scratch name: half to files outside, half dangling.
+  for (size_t i = 0; i < names.size(); ++i) {
+    const fs::path target = outside / ("scratch-" + std::to_string(i));
+    if (i % 2) writeFile(target, "not the game's");
+    fs::create_symlink(target, data / (names[i] + ".new"));
+  }
+  // A progress file that is a link: read, never replaced.
+  fs::remove(data / "\\stage6.txt");
+  fs::create_symlink(outside / "stage6-elsewhere", data / "\\stage6.txt");
+  // replays/: the player's copies, a folder, a link and old recordings.
+  const fs::path replays = data / "replays";
+  fs::create_directories(replays / "fight-20000101-000000.000-1-1.zrp");
+  writeFile(replays / "fight-my-best-1.zrp", "mine");
+  writeFile(outside / "linked.zrp", "linked");
+  fs::create_symlink(outside / "linked.zrp", replays / "fight-20000101-000001.000-1-1.zrp");
+  for (int i = 0; i < 25; ++i)
+    writeFile(replays / ("fight-20000101-0001" + std::to_string(10 + i) + ".000-1-1.zrp"), "old");
+  // The temporary folder: links and a leftover at the old scratch names.
+  fs::create_directories(tmp / "zorvane-replay-4242");
+  writeFile(tmp / "zorvane-replay-4242" / "\\stage1.txt", "9");
+  for (int pid = 100; pid < 110; ++pid)
+    fs::create_symlink(outside / "victim-data", tmp / ("zorvane-replay-" + std::to_string(pid)));
+  const auto outsideBefore = snapshot(outside), tmpBefore = snapshot(tmp);
+
+  const GameRun session = runGame(
+      {"--data-dir", data.string(), "--seconds", "40", "--input", (root / "session.txt").string()});
+  ASSERT_EQ(session.status, 0) << describe(session);
+  EXPECT_EQ(snapshot(outside), outsideBefore) << "something outside the folder changed";
+  // The rating flag, written at every start, went through its own scratch file.
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "\\msg.txt")));
+  EXPECT_EQ(readFile(data / "\\msg.txt"), "1");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data / "\\msg.txt.new")));
+  EXPECT_TRUE(fs::is_symlink(data / "\\stage6.txt"));
+
+  // Pruning took only the recorder's own regular files, oldest first.
+  EXPECT_EQ(readFile(replays / "fight-my-best-1.zrp"), "mine");
+  EXPECT_TRUE(fs::is_directory(replays / "fight-20000101-000000.000-1-1.zrp"));
+  EXPECT_TRUE(fs::is_symlink(replays / "fight-20000101-000001.000-1-1.zrp"));
+  EXPECT_FALSE(fs::exists(replays / "fight-20000101-000110.000-1-1.zrp"));
+  EXPECT_EQ(readFile(replays / "fight-20000101-000134.000-1-1.zrp"), "old");
+  fs::path recorded;
+  for (const auto& e : fs::directory_iterator(replays))
+    if (e.path().filename().string().starts_with("fight-2") &&
+        !e.path().filename().string().starts_with("fight-2000"))
+      recorded = e.path();
+  ASSERT_FALSE(recorded.empty()) << "the session's fight was not recorded";
+
+  // Its replay plays in a folder of its own and leaves the planted ones be.
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const GameRun replay = runGame({"--replay", recorded.string()});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(replay.status, 0) << describe(replay);
+  EXPECT_EQ(snapshot(tmp), tmpBefore) << "the temporary folder changed";
+  EXPECT_EQ(snapshot(outside), outsideBefore) << "something outside the folder changed";
+}
+
 }  // namespace
 }  // namespace zorvane
