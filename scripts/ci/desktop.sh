@@ -54,9 +54,16 @@ start_game() {
     "$game" --data-dir "$work/data" --skip-intro --size 800x450 "$@" \
     >"$work/out.txt" 2>&1 &
   pid=$!
-  window=$(DISPLAY="$display" timeout 20 xdotool search --sync --name '^Zorvane$' | head -1)
-  [ -n "$window" ] || fail "no window appeared: $(cat "$work/out.txt")"
-  DISPLAY="$display" xdotool windowfocus --sync "$window"
+  # SDL may replace its first window while it sets up drawing: a window
+  # gone before it could take the focus is looked for again.
+  window=
+  for _ in 1 2 3; do
+    window=$(DISPLAY="$display" timeout 20 xdotool search --sync --name '^Zorvane$' | tail -1)
+    [ -n "$window" ] && DISPLAY="$display" xdotool windowfocus --sync "$window" 2>/dev/null && break
+    window=
+    sleep 0.5
+  done
+  [ -n "$window" ] || fail "no window appeared or took the focus: $(cat "$work/out.txt")"
   sleep 1
 }
 key() { DISPLAY="$display" xdotool key "$@"; sleep 0.5; }
