@@ -403,6 +403,11 @@ FrameOutcome AppShell::windowedFrame() {
   if (!director.isAnimating()) return FrameOutcome::Asleep;
   const int steps = clock_.advance(elapsed);
   for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
+    // Every step hears what arrived before it, as a headless step does, also
+    // when a slow frame runs several: a recording made here then plays back
+    // headless step for step.
+    if (i > 0) pumpSdlEvents();
+    if (director.isEndRequested() || !director.isAnimating()) break;
     if (options_.beforeStep) options_.beforeStep();
     if (director.isEndRequested()) break;  // ended between steps: the world stays as it is
     timedStep(director);

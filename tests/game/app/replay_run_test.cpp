@@ -36,9 +36,11 @@ struct GameRun {
   std::string out, err;
 };
 
-GameRun runGame(const std::string& args) {
+// Headless unless `mode` names another ("--windowed": a window of the test's
+// dummy video driver, stepped in real time).
+GameRun runGame(const std::string& args, const std::string& mode = "--headless") {
   const std::string out = tempPath("out.txt"), err = tempPath("err.txt");
-  const std::string command = std::string("'") + ZORVANE_EXE + "' --headless --quiet " + args +
+  const std::string command = std::string("'") + ZORVANE_EXE + "' " + mode + " --quiet " + args +
                               " >'" + out + "' 2>'" + err + "'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
@@ -119,6 +121,21 @@ TEST_F(ReplayRun, ScriptedFightPlaysBackToTheRecordedClosingState) {
       << run.out;
   // The replay kept out of the data folder: no second replay, no progress.
   EXPECT_EQ(replaysIn(data_).size(), 1u);
+}
+
+// A window steps on the real clock, several steps in a slow frame, and its
+// pads' events come through SDL; the fight it records still plays back
+// headless to the same closing state.
+TEST_F(ReplayRun, AFightRecordedInAWindowPlaysBackHeadless) {
+  const GameRun window =
+      runGame("--fight --stage 3 --difficulty 2 --monkey 21 --seconds 8 --data-dir '" + data_ + "'",
+              "--windowed");
+  ASSERT_EQ(window.status, 0) << window.err;
+  const auto files = replaysIn(data_);
+  ASSERT_EQ(files.size(), 1u);
+  const GameRun run = runGame("--replay '" + files.back().string() + "'");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("matches the recording"), std::string::npos) << run.out;
 }
 
 TEST_F(ReplayRun, EditedEventOrOtherSeedIsReportedAsNotMatching) {
