@@ -92,9 +92,9 @@ eng::Ref<eng::Action> jumpMovement(const JumpPlan& plan, double duration) {
 
 eng::Vec2 limitRunStep(const Street& street, const Place& at, eng::Vec2 step) {
   const float y = at.pos.y + step.y;
-  if (y > street.top || y < street.bottom) step.y = 0;
+  if ((y > street.top && step.y > 0) || (y < street.bottom && step.y < 0)) step.y = 0;
   const float x = at.pos.x + step.x;
-  if (x > street.right || x < street.reachLeft) step.x = 0;
+  if ((x > street.right && step.x > 0) || (x < street.reachLeft && step.x < 0)) step.x = 0;
   return step;
 }
 

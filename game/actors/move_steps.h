@@ -58,7 +58,9 @@ JumpPlan planJump(const Street& street, const Place& at, bool facingLeft, float 
 // The movement action of a jump lasting `duration`.
 eng::Ref<eng::Action> jumpMovement(const JumpPlan& plan, double duration);
 
-// A running step with every part that would leave the street set to 0.
+// A running step with every part that would leave the street set to 0. A
+// fighter shoved off the street keeps the parts that bring it back towards
+// it (otherwise no step could, and a fight could never end).
 eng::Vec2 limitRunStep(const Street& street, const Place& at, eng::Vec2 step);
 
 // "<node name><word>" from the animation cache, or null.

@@ -131,13 +131,25 @@ TEST(JumpGeometry, ArcOrTwoHalvesEndingOnTheLimit) {
   }
 }
 
-TEST(RunGeometry, PartsLeavingTheStreetBecomeZero) {
+TEST(RunGeometry, PartsLeavingTheStreetBecomeZeroAndPartsComingBackStay) {
   struct Case {
     eng::Vec2 at, step, limited;
   } cases[] = {
-      {{500, 300}, {100, 50}, {100, 50}},    {{500, 300}, {100, 250}, {100, 0}},
-      {{500, 300}, {-100, -290}, {-100, 0}}, {{100, 300}, {-30, 10}, {0, 10}},
-      {{1900, 300}, {40, -10}, {0, -10}},    {{1900, 500}, {40, 40}, {0, 0}},
+      {{500, 300}, {100, 50}, {100, 50}},
+      {{500, 300}, {100, 250}, {100, 0}},
+      {{500, 300}, {-100, -290}, {-100, 0}},
+      {{100, 300}, {-30, 10}, {0, 10}},
+      {{1900, 300}, {40, -10}, {0, -10}},
+      {{1900, 500}, {40, 40}, {0, 0}},
+      // Shoved off the street: parts that lead back stay, the others go.
+      {{900, -198}, {50, 40}, {50, 40}},
+      {{900, -198}, {50, -40}, {50, 0}},
+      {{900, 560}, {10, -30}, {10, -30}},
+      {{900, 560}, {10, 30}, {10, 0}},
+      {{1990, 300}, {-40, 10}, {-40, 10}},
+      {{1990, 300}, {40, 10}, {0, 10}},
+      {{20, 300}, {30, 0}, {30, 0}},
+      {{20, 300}, {-30, 0}, {0, 0}},
   };
   for (const Case& c : cases) {
     const eng::Vec2 got = limitRunStep(level1(), {c.at, kBox}, c.step);

@@ -52,6 +52,18 @@ nlohmann::json fightResult(const std::string& args) {
   return result.is_object() ? result : nlohmann::json::object();
 }
 
+// Fights that once never ended: after player 1 fell, partners were shoved off
+// the street's band, out of every step's reach, with the boss still standing.
+TEST(BotRun, FightsThatOnceRanForeverEndWithinTenSimulatedMinutes) {
+  for (const char* args :
+       {"--stage 5 --difficulty 2 --seed 130", "--stage 1 --difficulty 1 --seed 100097",
+        "--stage 1 --difficulty 1 --seed 101093"}) {
+    const nlohmann::json result = fightResult(std::string(args) + " --seconds 600");
+    EXPECT_NE(result.value("outcome", ""), "unfinished") << args << ": " << result;
+    EXPECT_LT(result.value("seconds", 600.0), 600) << args;
+  }
+}
+
 TEST(BotRun, ClearsStageOneOnEasyWithinTenSimulatedMinutes) {
   const nlohmann::json result = fightResult("--stage 1 --difficulty 1 --seed 2 --seconds 600");
   EXPECT_EQ(result["outcome"], "cleared") << result;
