@@ -242,6 +242,12 @@ bool LoadScene::init() {
 // Rays turning once every 20 s behind everything.
 void LoadScene::addBackground() {
   const Screen v = screen();
+  // An unturned copy under the turning rays fills the corners their square
+  // leaves bare as it turns (a 4:3 screen's corners lie on its inner circle).
+  auto backdrop = eng::Sprite::create(kRaysPicture);
+  resizeSprite(backdrop.get(), 1.25f * v.W, 1.25f * v.W);
+  backdrop->setPosition(v.ox + v.W / 2, v.oy + v.H / 2);
+  addChild(backdrop.get(), -1);
   auto rays = eng::Sprite::create(kRaysPicture);
   resizeSprite(rays.get(), 1.25f * v.W, 1.25f * v.W);
   rays->setPosition(v.ox + v.W / 2, v.oy + v.H / 2);

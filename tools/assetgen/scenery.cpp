@@ -94,13 +94,13 @@ void controlColumn(cairo_t* cr, double x, double y, double w, const std::string&
 
 // The help screen: the keyboard controls of both players, the general keys
 // and the touch buttons of a one-player fight.
-// Game controllers, one line under the keys: the first pad plays player 1,
-// the second player 2, each pressing that player's keys.
+// Game controllers, two lines under the keys: the first pad plays player 1,
+// the second player 2, each pressing that player's keys. Letters as large as
+// the touch labels', so they read on a 4:3 screen too.
 void padLayout(cairo_t* cr, int w, double y) {
-  drawText(cr,
-           "PADS: d-pad or left stick move  -  A punch  -  B kick  -  X power  -  Y jump  -  "
-           "START pause  -  BACK orders",
-           w / 2.0, y, outlined(27, hex(0x80d0ff), w * 0.94));
+  const auto style = outlined(34, hex(0x80d0ff), w * 0.94);
+  drawText(cr, "PADS: d-pad or left stick move  -  A punch  -  B kick", w / 2.0, y, style);
+  drawText(cr, "X power  -  Y jump  -  START pause  -  BACK orders", w / 2.0, y + 40, style);
 }
 
 void helpContent(cairo_t* cr, int w) {
@@ -133,9 +133,9 @@ void helpContent(cairo_t* cr, int w) {
     drawIcon(cr, touch[i].first, cx, cy, 50);
     drawText(cr, touch[i].second, cx, cy + 78, outlined(26, {1, 1, 1}));
   }
-  drawText(cr, "Fill the blue bar with hits, then unleash your power!", w / 2.0, 800,
+  drawText(cr, "Fill the blue bar with hits, then unleash your power!", w / 2.0, 776,
            outlined(34, hex(0xffd040)));
-  padLayout(cr, w, 852);
+  padLayout(cr, w, 820);
 }
 
 // The page as laid out for 1540 x 870, shrunk into the middle band a tall
@@ -198,9 +198,11 @@ void pressedFrame(cairo_t* cr, int w, int h, int) {
   drawText(cr, "FIGHT!", w / 2.0, h / 2.0, outlined(h * 0.3, hex(0xffd040)));
 }
 
+// Dims the stage's frame under it only lightly, so its number and name
+// still read beside the padlock.
 void lockedFrame(cairo_t* cr, int w, int h, int) {
   roundedRect(cr, 4, 4, w - 8, h - 8, 16);
-  fillAndStroke(cr, hex(0x080810), hex(0x505060), 6, 0.75);
+  fillAndStroke(cr, hex(0x080810), hex(0x505060), 6, 0.3);
   padlock(cr, w / 2.0, h * 0.45, h * 0.55);
 }
 
