@@ -1,4 +1,4 @@
-// image.cpp: picture decoding through SDL2_image.
+// image.cpp: picture decoding through SDL2_image (PNG, JPEG and WebP).
 #include "engine/media/image.h"
 
 #include <SDL.h>
@@ -103,6 +103,47 @@ bool checkJpegEnd(const std::string& b, std::string& error) {
   return false;
 }
 
+uint32_t le32(const std::string& b, size_t at) {
+  const auto u = [&](size_t k) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at + k]));
+  };
+  return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
+}
+
+// WebP: a RIFF file of chunks (a four-letter type, a length, the data padded
+// to an even length) that must all be there; libwebp would refuse a cut-off
+// file too, but only with a bare "failed".
+bool checkWebpChunks(const std::string& b, std::string& error) {
+  if (b.size() < 12 || static_cast<uint64_t>(le32(b, 4)) + 8 > b.size()) {
+    error = "the WebP data ends early";
+    return false;
+  }
+  const size_t end = static_cast<size_t>(le32(b, 4)) + 8;
+  size_t at = 12;
+  while (at + 8 <= end) {
+    const uint64_t length = le32(b, at + 4);
+    if (at + 8 + length > end) break;
+    at += 8 + static_cast<size_t>(length) + (length & 1);
+  }
+  if (at >= end && at > 12) return true;
+  error = "the WebP data ends early";
+  return false;
+}
+
+// The format of picture bytes by their signature, as SDL2_image names it.
+const char* pictureType(SDL_RWops* rw) {
+  if (IMG_isPNG(rw)) return "PNG";
+  if (IMG_isJPG(rw)) return "JPG";
+  if (IMG_isWEBP(rw)) return "WEBP";
+  return nullptr;
+}
+
+bool checkPicture(const std::string& bytes, const char* type, std::string& error) {
+  if (type[0] == 'P') return checkPngChunks(bytes, error);
+  if (type[0] == 'J') return checkJpegEnd(bytes, error);
+  return checkWebpChunks(bytes, error);
+}
+
 }  // namespace
 
 bool decodeImage(const std::string& bytes, ImageData& out, std::string& error) {
@@ -116,13 +157,13 @@ bool decodeImage(const std::string& bytes, ImageData& out, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  const char* type = IMG_isPNG(rw) ? "PNG" : IMG_isJPG(rw) ? "JPG" : nullptr;
+  const char* type = pictureType(rw);
   if (!type) {
     SDL_RWclose(rw);
-    error = "neither PNG nor JPEG data";
+    error = "neither PNG, JPEG nor WebP data";
     return false;
   }
-  if (!(type[0] == 'P' ? checkPngChunks(bytes, error) : checkJpegEnd(bytes, error))) {
+  if (!checkPicture(bytes, type, error)) {
     SDL_RWclose(rw);
     return false;
   }

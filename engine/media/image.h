@@ -1,4 +1,4 @@
-// image.h: decodes PNG and JPEG bytes into straight RGBA pixels. The format is
+// image.h: decodes PNG, JPEG and WebP bytes into straight RGBA pixels. The format is
 // recognised from the bytes, never from a file name. Safe to call from the
 // texture loader's worker thread: it touches no engine state.
 #pragma once

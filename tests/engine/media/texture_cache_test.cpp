@@ -1,4 +1,4 @@
-// Texture cache: decoding by content, placeholders, and the order and pace of
+// Texture cache: decoding by content (PNG, JPEG, WebP), placeholders, and the order and pace of
 // asynchronous completions.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -38,6 +38,27 @@ TEST_F(TextureCacheTest, DecodesPngAndJpegByContentNotName) {
   EXPECT_TRUE(warnings.empty());
 }
 
+// A lossless WebP of 3 x 2 pixels (red, green, half-transparent blue; white,
+// black, transparent), as the browser edition's pack holds its pictures.
+const std::string kWebp(
+    "\x52\x49\x46\x46\x30\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x24\x00\x00\x00"
+    "\x2f\x02\x40\x00\x10\x10\x08\x24\x41\xec\xaf\xba\x86\x90\x20\x21\xfb\xff\xaf\x02"
+    "\x81\x24\x92\xfd\x2d\x17\x10\x14\xa6\x7b\x5e\x98\xc1\xff\xa0\x0a",
+    56);
+
+TEST_F(TextureCacheTest, DecodesWebPUnderAPngName) {
+  writeFile("sheet.png", kWebp);
+  Ref<Texture> t = TextureCache::get().addImage("sheet.png");
+  ASSERT_FALSE(t->isPlaceholder());
+  EXPECT_EQ(t->getPixelsWide(), 3);
+  EXPECT_EQ(t->getPixelsHigh(), 2);
+  EXPECT_EQ(t->pixelAt(0, 0), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(t->pixelAt(2, 0), (Color4B{0, 0, 255, 128}));
+  EXPECT_EQ(t->pixelAt(1, 1), (Color4B{0, 0, 0, 255}));
+  EXPECT_EQ(t->pixelAt(2, 1).a, 0);
+  EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(TextureCacheTest, BadPicturesBecomeThePlaceholderWithOneWarningEach) {
   writeFile("broken.png", std::string("\x89PNG\r\n\x1a\n garbage", 17));
   writeFile("text.png", "not a picture at all");
@@ -49,8 +70,10 @@ TEST_F(TextureCacheTest, BadPicturesBecomeThePlaceholderWithOneWarningEach) {
   std::string jpeg, error;
   ASSERT_TRUE(readWholeFile(root + "/whole.jpg", jpeg, error)) << error;
   writeFile("half.jpg", jpeg.substr(0, jpeg.size() / 2));
+  writeFile("half.webp", kWebp.substr(0, kWebp.size() - 9));
   EXPECT_FALSE(TextureCache::get().addImage("whole.jpg")->isPlaceholder());
-  for (const char* path : {"missing.png", "broken.png", "text.png", "half.jpg", "../outside.png"}) {
+  for (const char* path :
+       {"missing.png", "broken.png", "text.png", "half.jpg", "half.webp", "../outside.png"}) {
     for (int i = 0; i < 3; ++i) {
       Ref<Texture> t = TextureCache::get().addImage(path);
       EXPECT_TRUE(t->isPlaceholder()) << path;
