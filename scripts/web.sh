@@ -117,10 +117,10 @@ rm -rf "$out"
 mkdir -p "$out/icons"
 cp web/index.html web/shell.js web/manifest.webmanifest "$out/"
 cp build/web-cmake/bin/zorvane.js build/web-cmake/bin/zorvane.wasm build/web-cmake/bin/zorvane.data "$out/"
-cp build/web-pack/icons/zorvane-64.png build/web-pack/icons/zorvane-128.png \
-  build/web-pack/icons/zorvane-256.png "$out/icons/"
+cp build/web-pack/icons/zorvane-64.png build/web-pack/icons/zorvane-192.png \
+  build/web-pack/icons/zorvane-512.png build/web-pack/icons/zorvane-maskable-512.png "$out/icons/"
 files=(./ index.html shell.js manifest.webmanifest zorvane.js zorvane.wasm zorvane.data
-  icons/zorvane-64.png icons/zorvane-128.png icons/zorvane-256.png)
+  icons/zorvane-64.png icons/zorvane-192.png icons/zorvane-512.png icons/zorvane-maskable-512.png)
 version=$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-12)
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" web/sw.js >"$out/sw.js"

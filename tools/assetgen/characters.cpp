@@ -131,6 +131,23 @@ void addIcon(Catalog& catalog, int size) {
   });
 }
 
+// A maskable icon (the launcher cuts its own shape out of it): the backdrop
+// fills the whole square and the portrait stays inside the central circle
+// of 80 % that every shape keeps.
+void addMaskableIcon(Catalog& catalog, int size) {
+  std::string path = "icons/zorvane-maskable-" + std::to_string(size) + ".png";
+  catalog.add("icon", path, [size](Pack& pack, const std::string& p) {
+    const FighterStyle& st = styleOf("ryu");
+    Canvas c(size, size);
+    cairo_t* cr = c.cr();
+    portraitBackground(cr, size, size, st, true);
+    const double portrait = size * 0.7;
+    drawPortrait(cr, (size - portrait) / 2, (size - portrait) / 2 + portrait * 0.04, portrait, st,
+                 false);
+    return pack.writePicture(p, c);
+  });
+}
+
 }  // namespace
 
 void addFighterSheets(Catalog& catalog) {
@@ -179,7 +196,8 @@ void addPortraits(Catalog& catalog) {
     addCard(catalog, "images/fighters/character" + n + ".jpg", cardOrder[i], false);
     addCard(catalog, "images/fighters/character" + n + "2.jpg", cardOrder[i], true);
   }
-  for (int size : {32, 64, 128, 256}) addIcon(catalog, size);
+  for (int size : {32, 64, 128, 192, 256, 512}) addIcon(catalog, size);
+  addMaskableIcon(catalog, 512);
 }
 
 }  // namespace assetgen
