@@ -15,7 +15,7 @@ packages=(
   openjdk-17-jdk-headless
   xvfb xdotool
   clang libclang-rt-14-dev
-  emscripten vorbis-tools dpkg-dev chromium nodejs python3
+  emscripten vorbis-tools webp brotli dpkg-dev chromium nodejs python3
   lintian appstream desktop-file-utils help2man file
 )
 

@@ -42,7 +42,7 @@ source scripts/lib/debian_sources.sh
 step() { printf '\n== %s\n' "$*"; }
 
 # --- system packages and Debian's sources ---------------------------------------------
-packages=(emscripten vorbis-tools dpkg-dev chromium nodejs python3)
+packages=(emscripten vorbis-tools webp brotli dpkg-dev chromium nodejs python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -53,7 +53,7 @@ if ((${#missing[@]})); then
   debian_apt_get install -y -q "${missing[@]}"
 fi
 
-sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype zlib chipmunk pugixml)
+sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype zlib libwebp chipmunk pugixml)
 debian_sources_enable
 versions=()
 for s in "${sources[@]}"; do
@@ -90,7 +90,7 @@ if [ ! -f "$native/assets.stamp" ]; then
   fi
   cmake --build "$native" -j "$jobs" --target zorvane_assets
 fi
-step "web asset pack (sounds as Ogg Vorbis)"
+step "web asset pack (sounds as Ogg Vorbis, pictures as WebP)"
 scripts/web/pack.sh "$native/bin/assets" build/web-pack
 
 # --- the game ---------------------------------------------------------------------------
@@ -112,24 +112,10 @@ emcmake cmake -S . -B build/web-cmake -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Rel
 cmake --build build/web-cmake -j "$jobs" --target zorvane_page zorvane_node
 
 # --- the page ---------------------------------------------------------------------------
-out=build/web
-rm -rf "$out"
-mkdir -p "$out/icons"
-cp web/index.html web/shell.js web/manifest.webmanifest "$out/"
-cp build/web-cmake/bin/zorvane.js build/web-cmake/bin/zorvane.wasm build/web-cmake/bin/zorvane.data "$out/"
-cp build/web-pack/icons/zorvane-64.png build/web-pack/icons/zorvane-192.png \
-  build/web-pack/icons/zorvane-512.png build/web-pack/icons/zorvane-maskable-512.png "$out/icons/"
-files=(./ index.html shell.js manifest.webmanifest zorvane.js zorvane.wasm zorvane.data
-  icons/zorvane-64.png icons/zorvane-192.png icons/zorvane-512.png icons/zorvane-maskable-512.png)
-version=$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-12)
-list=$(printf '"%s",' "${files[@]}")
-sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" web/sw.js >"$out/sw.js"
-total=$(cd "$out" && for f in "${files[@]:1}" sw.js; do gzip -9c "$f" | wc -c; done |
-  awk '{ s += $1 } END { printf "%.1f", s / 1048576 }')
-echo "page: $root/$out ($total MB gzipped)"
+ZORVANE_NATIVE_BUILD=$native scripts/web/page.sh build/web
 
 if ((serve)); then
   step "serving the page"
   echo "Open http://127.0.0.1:$port/ in a browser (Ctrl+C stops the server)."
-  exec python3 -m http.server --bind 127.0.0.1 --directory "$out" "$port"
+  exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
 fi

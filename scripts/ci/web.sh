@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The browser edition's checks, after the native suite (whose build folder,
 # build/ci by default, gives the asset pack and the native program):
+#   0. the page is reproducible: the asset pack made again (sounds encoded
+#      afresh, pictures from the encoder's cache) and the page put together
+#      again are byte for byte the first ones;
 #   1. the page and the node build come out of scripts/web.sh --build, and
 #      every C++ source of engine/ and game/ compiles with em++;
 #   2. one simulation on both platforms (scripts/ci/web/same_world.sh): the
@@ -9,7 +12,7 @@
 #      recorded fight replayed on the other platform;
 #   3. headless Chromium plays the page by touch: menu, fighter, difficulty,
 #      stage 1, walk right, punch, the progress file kept across a reload, no
-#      uncaught error; screenshots and timings go to build/web/ci/;
+#      uncaught error; screenshots and timings go to build/web-ci/;
 #   4. a fight recorded on the desktop plays back in the page (?replay=) and
 #      one recorded in the page on the desktop, each to its closing hash.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.
@@ -21,6 +24,18 @@ export ZORVANE_NATIVE_BUILD=$native NODE_PATH=/usr/share/nodejs
 start=$SECONDS
 bash scripts/web.sh --build
 echo "web: page built in $((SECONDS - start)) s"
+
+# 0. The same sources give the same page, so a redeploy that changed nothing
+#    makes a returning player download nothing.
+again=build/web-again
+scripts/web/pack.sh "$native/bin/assets" "$again/pack"
+WEB_PACK_OUT=$again/pack.out scripts/web/page.sh "$again/page" >/dev/null
+if ! diff -r "$again/pack" build/web-pack || ! diff -r "$again/page" build/web; then
+  echo "web: two builds of the same sources differ (above)" >&2
+  exit 1
+fi
+rm -rf "$again"
+echo "web: the page is reproducible ($(find build/web -type f | wc -l) files byte for byte)"
 
 # 1. Every engine and game source inside this toolchain's library.
 cmake --build build/web-cmake -j "${WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}" --target zorvane_web_rest
@@ -37,7 +52,7 @@ EOF
 
 # 2. Native and WebAssembly run one world.
 cmake --build build/web-cmake -j "${WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}" --target zorvane_sim_math_check
-bash scripts/ci/web/same_world.sh "$native/bin/zorvane" build/web-cmake/bin/zorvane_node.js build/web/ci/same-world
+bash scripts/ci/web/same_world.sh "$native/bin/zorvane" build/web-cmake/bin/zorvane_node.js build/web-ci/same-world
 
 # 3. The page in headless Chromium, driven by a pinned puppeteer-core.
 tester=build/web-test
@@ -47,8 +62,8 @@ if ! cmp -s scripts/ci/web/package-lock.json "$tester/installed.lock"; then
   (cd "$tester" && npm ci --no-audit --no-fund --loglevel=error)
   cp scripts/ci/web/package-lock.json "$tester/installed.lock"
 fi
-mkdir -p build/web/ci
-node "$tester/browser_test.mjs" build/web build/web/ci
+mkdir -p build/web-ci
+node "$tester/browser_test.mjs" build/web build/web-ci
 
 # 4. Fights cross between the desktop and the page, both ways.
-node "$tester/replay_test.mjs" build/web "$(realpath "$native/bin/zorvane")" build/web/ci/replays
+node "$tester/replay_test.mjs" build/web "$(realpath "$native/bin/zorvane")" build/web-ci/replays

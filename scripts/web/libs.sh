@@ -1,6 +1,6 @@
 # scripts/web/libs.sh: builds the static WebAssembly libraries the game links
-# (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, FreeType, zlib, Chipmunk2D,
-# pugixml) from Debian's unpacked source packages into one prefix.
+# (SDL2, SDL2_image with WebP, SDL2_ttf, SDL2_mixer, FreeType, zlib, libwebp,
+# Chipmunk2D, pugixml) from Debian's unpacked source packages into one prefix.
 # Sourced by scripts/web.sh; the prefix's cache key is a hash of this file,
 # the emscripten version and the source versions, so editing a recipe here
 # rebuilds the libraries.
@@ -120,11 +120,22 @@ endif()
 CM
 }
 
+# The page's pictures are WebP (lossless sheets, lossy photos): the decoder
+# only, single-threaded, no SIMD (not every browser runs wasm SIMD).
+web_lib_webp() {
+  web_cmake "$(web_src libwebp)" "$WEB_WORK/webp" \
+    -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF -DWEBP_NEAR_LOSSLESS=OFF \
+    -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+    -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+    -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+    -DWEBP_BUILD_EXTRAS=OFF
+}
+
 web_lib_sdl2_image() {
   web_cmake "$(web_src libsdl2-image)" "$WEB_WORK/sdl2_image" \
     -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
-    -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
+    -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON -DSDL2IMAGE_WEBP_SHARED=OFF
 }
 
 web_lib_sdl2_ttf() {
@@ -194,7 +205,7 @@ web_build_libs() {
   # libraries build beside it.
   web_lib_sdl2 &
   local sdl=$!
-  { web_lib_zlib && web_lib_freetype && web_lib_chipmunk && web_lib_pugixml; } &
+  { web_lib_zlib && web_lib_freetype && web_lib_webp && web_lib_chipmunk && web_lib_pugixml; } &
   local others=$!
   wait "$sdl" || return 1
   wait "$others" || return 1
@@ -203,7 +214,7 @@ web_build_libs() {
   web_lib_sdl2_ttf || return 1
   wait "$img" || return 1
   wait "$mix" || return 1
-  web_write_pc SDL2_image SDL2_image sdl2 ""
+  web_write_pc SDL2_image SDL2_image sdl2 '${libdir}/libwebp.a'
   web_write_pc SDL2_ttf SDL2_ttf "sdl2 freetype2" ""
   web_write_pc SDL2_mixer SDL2_mixer sdl2 ""
   web_copy_headers
