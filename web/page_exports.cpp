@@ -1,10 +1,14 @@
 // page_exports.cpp: what the browser edition's page may ask the running
-// game, for its tests and tools. Each returns JSON text that stays valid
-// until the next call of the same function.
+// game. The two queries return JSON text that stays valid until the next
+// call of the same function (for the page's tests and tools).
 //   zorvaneWorldState  the compact world dump (the same document as --dump)
 //   zorvaneMessageBox  the in-game message box on screen, if any: its title
 //                      and OK button in window units (x, y of the bottom-left
 //                      corner, y up), or null
+//   zorvanePausePlay   the page covers the game (a hidden tab, the "turn your
+//                      phone" view): held keys and touches are let go and a
+//                      running fight pauses through its own pause, as when a
+//                      window loses the focus
 #include <emscripten.h>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +17,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/ui/modal_box.h"
 #include "game/app/world_dump.h"
+#include "game/hud/endless_game_hud.h"
 
 namespace {
 
@@ -39,4 +44,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvaneMessageBox() {
                        {"y", ok.origin.y},
                        {"width", ok.size.width},
                        {"height", ok.size.height}}}});
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zorvanePausePlay() {
+  eng::InputDispatcher& input = eng::InputDispatcher::get();
+  input.cancelAllTouches();
+  input.releaseAllKeys();
+  if (zorvane::_hudEndless) zorvane::_hudEndless->pauseOnFocusLoss();
 }

@@ -4,8 +4,9 @@
 // new tabs for web pages, the share sheet or the clipboard, and a way back
 // once the game has ended. The first tap or key
 // starts sound (browsers keep it muted until a gesture) and, on phones,
-// asks for fullscreen in landscape. After the first visit the service
-// worker (sw.js) lets the page start offline.
+// asks for fullscreen in landscape. A hidden tab falls silent and pauses the
+// fight; a phone held upright is asked to turn. After the first visit the
+// service worker (sw.js) lets the page start offline.
 'use strict';
 
 (function () {
@@ -69,7 +70,65 @@
   window.addEventListener('pointerdown', firstGesture, true);
   window.addEventListener('keydown', firstGesture, true);
 
-  $('again').addEventListener('click', () => location.reload());
+  // Playing again after the game has ended goes straight to the menu (the
+  // splashes were seen a moment ago); a later reload shows them again.
+  const AGAIN = 'zorvane-play-again';
+  $('again').addEventListener('click', () => {
+    sessionStorage.setItem(AGAIN, '1');
+    location.reload();
+  });
+  const playingAgain = sessionStorage.getItem(AGAIN) === '1';
+  sessionStorage.removeItem(AGAIN);
+
+  // --- the page covering the game ----------------------------------------------
+  // Held keys and touches let go, and a running fight pauses through its own
+  // pause (the program's zorvanePausePlay, as when a window loses the focus).
+  const pausePlay = () => window.Module && Module.calledRun && Module._zorvanePausePlay();
+
+  // A hidden tab (another tab, the phone's home screen) falls silent at once,
+  // music and effects, and a running fight pauses. Back again, the sound
+  // comes back once the program has drawn a frame (so a paused fight's music
+  // stays paused) and the fight stays paused until the player resumes it.
+  let silenced = null;
+  document.addEventListener('visibilitychange', () => {
+    const audio = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (document.hidden) {
+      pausePlay();
+      if (audio && audio.state === 'running') {
+        silenced = audio;
+        audio.suspend().catch(() => {});
+      }
+    } else if (silenced) {
+      const resume = silenced;
+      silenced = null;
+      requestAnimationFrame(() => requestAnimationFrame(() => resume.resume().catch(() => {})));
+    }
+  });
+
+  // A phone held upright would show a thin strip of the game with tiny
+  // buttons: a "turn your phone" view covers it, the game paused beneath.
+  // Where the browser can lock the orientation (fullscreen, above) the view
+  // is rarely seen; elsewhere it is the only hint.
+  const upright = window.matchMedia('(orientation: portrait)');
+  function showTurnView() {
+    const show = window.matchMedia('(pointer: coarse)').matches && upright.matches;
+    if (show && $('turn').hidden) pausePlay();
+    $('turn').hidden = !show;
+  }
+  upright.addEventListener('change', showTurnView);
+  showTurnView();
+
+  // SDL sizes its canvas on a resize only; a change of pixel density without
+  // one (the window moved to a screen of another density, a zoom) is sent as
+  // one. Read once a frame: not every browser reports it to media queries.
+  let density = window.devicePixelRatio;
+  (function watchDensity() {
+    if (window.devicePixelRatio !== density) {
+      density = window.devicePixelRatio;
+      window.dispatchEvent(new Event('resize'));
+    }
+    requestAnimationFrame(watchDensity);
+  })();
 
   // The program's debug lines would cost the page more than the game itself,
   // so it runs quiet. Development runs may pass flags of their own:
@@ -97,6 +156,7 @@
       .finally(done);
   }
   if (replay) programArgs.push('--replay', REPLAY_FILE);
+  if (playingAgain && !args && !replay) programArgs.push('--skip-intro');
 
   window.Module = {
     canvas,

@@ -11,8 +11,10 @@
 #      natively and under node on six fights, the golden hash, and every
 #      recorded fight replayed on the other platform;
 #   3. headless Chromium plays the page by touch: menu, fighter, difficulty,
-#      stage 1, walk right, punch, the progress file kept across a reload, no
-#      uncaught error; screenshots and timings go to build/web-ci/;
+#      stage 1, walk right, punch, the pause of a hidden tab and the "turn
+#      your phone" view held upright, the progress file kept across a reload,
+#      no console warning or error; screenshots and timings go to
+#      build/web-ci/;
 #   4. a fight recorded on the desktop plays back in the page (?replay=) and
 #      one recorded in the page on the desktop, each to its closing hash.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.

@@ -5,12 +5,15 @@
 // visit's rating request by a tap on its OK button, taps START, a
 // fighter, a difficulty and stage 1, holds the pad's right arrow in the
 // fight and sees player 1 walk right, taps PUNCH and sees the punch (read
-// back through the page's zorvaneWorldState export), reloads and finds the
-// progress file written on the first visit still there, then starts it once
-// more with the network off (the service worker's cache). Any uncaught error
-// or abort fails the run. Writes menu-request.png, menu.png, fight.png and
-// timing.json into OUT_DIR; prints the first-frame and main-menu times and
-// the fight's frame times.
+// back through the page's zorvaneWorldState export); hides the tab behind
+// another (silence, and a paused fight on return), holds the phone upright
+// (the "turn your phone" view over a paused fight) and changes the pixel
+// density (3x draws at 2x); reloads and finds the progress file written on
+// the first visit still there, then starts it once more with the network off
+// (the service worker's cache). Any uncaught error and any console warning
+// or error fails the run. Writes menu-request.png, menu.png, fight.png,
+// portrait.png and timing.json into OUT_DIR; prints the first-frame and
+// main-menu times and the fight's frame times.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -76,12 +79,24 @@ async function launch(userDataDir) {
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, defaultViewport: VIEWPORT, protocolTimeout: 120000 });
 }
 
+// Any uncaught error, and any console line above a log (the program's own
+// warnings reach the console as warnings), fails the run. Two lines are the
+// browser's and not the page's: Chromium's notice that SDL 2.26's Web Audio
+// output uses a ScriptProcessorNode (that SDL has no other way to play), and
+// the software GL driver's note that this test's screenshots read the pixels
+// back.
+const BROWSER_NOTICES = [
+  /^The ScriptProcessorNode is deprecated\. Use AudioWorkletNode instead\./,
+  /GL Driver Message \(OpenGL, Performance, [A-Z_]+, High\): GPU stall due to ReadPixels( \(this message will no longer repeat\))?$/,
+];
 const problems = [];
 function watch(page) {
   page.on('pageerror', (e) => problems.push('uncaught: ' + e.message));
   page.on('console', (m) => {
     const text = m.text();
-    if (/abort|uncaught|RuntimeError|unreachable/i.test(text)) problems.push('console: ' + text);
+    if (BROWSER_NOTICES.some((notice) => notice.test(text))) return;
+    if (['warn', 'warning', 'error', 'assert'].includes(m.type()) || /abort|uncaught|RuntimeError|unreachable/i.test(text))
+      problems.push(`console ${m.type()}: ${text}`);
   });
 }
 
@@ -153,6 +168,72 @@ async function frameTimes(page, seconds) {
   }), seconds * 1000);
 }
 
+const sound = (page) => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+const paused = (s) => s.globals.gamePauseEndless;
+
+// The player's own resume: Escape, the pause key.
+async function resume(page) {
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the fight resumed', (s) => !paused(s), 5);
+}
+
+// Another tab comes to the front: the page falls silent at once; back again,
+// the fight is paused and the sound is back.
+async function hiddenTab(page) {
+  if ((await waitFor(page, 'the running fight', (s) => !paused(s), 5)) && (await sound(page)) !== 'running')
+    fail('no sound in the fight after the first taps (' + (await sound(page)) + ')');
+  const other = await page.browser().newPage();
+  await other.bringToFront();
+  await new Promise((r) => setTimeout(r, 500));
+  if (!(await page.evaluate(() => document.hidden))) fail('the page is not hidden behind another tab');
+  const silent = await sound(page);
+  if (silent !== 'suspended') fail('a hidden tab still plays its sound (' + silent + ')');
+  await page.bringToFront();
+  await other.close();
+  await waitFor(page, 'the fight paused after the hidden tab', paused, 5);
+  const end = Date.now() + 5000;
+  while ((await sound(page)) !== 'running' && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+  if ((await sound(page)) !== 'running') fail('the sound did not come back with the tab');
+  await new Promise((r) => setTimeout(r, 500));
+  if (!paused(await state(page))) fail('the fight resumed by itself after the hidden tab');
+  console.log('hidden tab: silent while hidden, fight paused and sound back on return');
+  await resume(page);
+}
+
+// Upright, a "turn your phone" view covers the page and the fight pauses;
+// turned back, the view goes and the fight waits for the player.
+async function heldUpright(page) {
+  const turnShown = () => page.evaluate(() => !document.getElementById('turn').hidden);
+  await page.setViewport({ ...VIEWPORT, width: VIEWPORT.height, height: VIEWPORT.width, isLandscape: false });
+  await page.waitForFunction(() => !document.getElementById('turn').hidden, { timeout: 5000 })
+    .catch(() => fail('no "turn your phone" view in portrait'));
+  await waitFor(page, 'the fight paused under the portrait view', paused, 5);
+  await page.screenshot({ path: join(outDir, 'portrait.png') });
+  await page.setViewport(VIEWPORT);
+  await page.waitForFunction(() => document.getElementById('turn').hidden, { timeout: 5000 })
+    .catch(() => fail('the "turn your phone" view stays in landscape'));
+  await new Promise((r) => setTimeout(r, 300));
+  if (!paused(await state(page)) || (await turnShown())) fail('turned back, the fight is not left paused');
+  console.log('portrait: the "turn your phone" view over a paused fight');
+  await resume(page);
+}
+
+// The canvas draws at most 2 device pixels per CSS pixel, and follows a
+// change of density that comes without a change of size.
+async function densities(page) {
+  const canvasWidth = () => page.evaluate(() => document.getElementById('canvas').width);
+  const expect = async (ratio, width) => {
+    await page.setViewport({ ...VIEWPORT, deviceScaleFactor: ratio });
+    const end = Date.now() + 3000;
+    while ((await canvasWidth()) !== width && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+    if ((await canvasWidth()) !== width) fail(`at ${ratio}x density the canvas is ${await canvasWidth()} pixels wide, not ${width}`);
+  };
+  await expect(3, VIEWPORT.width * 2);
+  await expect(1, VIEWPORT.width);
+  await expect(VIEWPORT.deviceScaleFactor, VIEWPORT.width * VIEWPORT.deviceScaleFactor);
+  console.log('density: 3x draws at 2x; a change of density alone resizes the canvas');
+}
+
 // --- the run ------------------------------------------------------------------------------
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -204,6 +285,10 @@ try {
   console.log(`tapped punch: power ${power} -> ${punching.hud.fighterPower}, player 1 busy`);
   await page.screenshot({ path: join(outDir, 'fight.png') });
   timing.fightFrames = await frameTimes(page, 5);
+
+  await hiddenTab(page);
+  await heldUpright(page);
+  await densities(page);
 
   // The first visit's progress file outlives a reload.
   const stored = () => page.evaluate((f) => {
