@@ -1,12 +1,14 @@
 // asset_pack.cpp: hashing the asset folder. Names and contents of regular
-// files are hashed in sorted order; links are not followed, and a file is
-// read in pieces, so an odd pack costs time but never much memory.
+// files are hashed in sorted order (a picture by its size); links are not
+// followed, and a file is read in pieces, so an odd pack costs time but never
+// much memory.
 #include "game/app/asset_pack.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/media/asset_path.h"
@@ -34,10 +36,55 @@ struct Fnv {
   void add(const std::string& s) { add(s.data(), s.size() + 1); }  // with its end
 };
 
+uint32_t be16(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 8 |
+         static_cast<unsigned char>(b[at + 1]);
+}
+uint32_t le(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[at + k]);
+  return v;
+}
+
+// Width and height from a PNG, JPEG or WebP header, or nothing.
+std::optional<std::pair<uint32_t, uint32_t>> pictureSize(const std::string& b) {
+  if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
+    return std::pair{be16(b, 16) << 16 | be16(b, 18), be16(b, 20) << 16 | be16(b, 22)};
+  if (b.size() >= 30 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WEBP") == 0) {
+    if (b.compare(12, 4, "VP8 ") == 0)
+      return std::pair{le(b, 26, 2) & 0x3FFF, le(b, 28, 2) & 0x3FFF};
+    if (b.compare(12, 4, "VP8L") == 0) {
+      const uint32_t bits = le(b, 21, 4);
+      return std::pair{(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
+    }
+    if (b.compare(12, 4, "VP8X") == 0) return std::pair{le(b, 24, 3) + 1, le(b, 27, 3) + 1};
+    return std::nullopt;
+  }
+  if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF ||
+      static_cast<unsigned char>(b[1]) != 0xD8)
+    return std::nullopt;
+  for (size_t at = 2; at + 9 <= b.size() && static_cast<unsigned char>(b[at]) == 0xFF;
+       at += 2 + be16(b, at + 2)) {
+    const unsigned marker = static_cast<unsigned char>(b[at + 1]);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return std::pair{be16(b, at + 7), be16(b, at + 5)};
+  }
+  return std::nullopt;
+}
+
+// A picture shapes the fight by its size alone, so it is hashed by that: the
+// page's pack, which holds the same pictures as WebP, is the same pack.
 void addFile(Fnv& hash, const fs::path& path, const std::string& name) {
   hash.add(name);
   std::ifstream in(path, std::ios::binary);
   char piece[1 << 16];
+  in.read(piece, sizeof piece);
+  const std::string head(piece, static_cast<size_t>(in.gcount()));
+  if (const auto size = pictureSize(head)) {
+    hash.add("picture " + std::to_string(size->first) + "x" + std::to_string(size->second));
+    return;
+  }
+  hash.add(head.data(), head.size());
   while (in.read(piece, sizeof piece) || in.gcount() > 0)
     hash.add(piece, static_cast<size_t>(in.gcount()));
 }
