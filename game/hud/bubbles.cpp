@@ -55,8 +55,10 @@ void hud::keepBubblesInView() {
   // Below player 1's power meter, the lowest line of the faces and bars on top.
   const float top = eng::windowBoxOf(*display->fighterPowerBar).minY();
   const eng::Rect room{{s.ox, s.oy}, {s.W, std::max(0.0f, top - s.oy)}};
-  for (int tag : {ui::kCommandPicture, ui::kMoveAheadPicture})
-    if (eng::Node* bubble = player1->getChildByTag(tag)) keepInView(*player1, *bubble, room);
+  // Levels crossed in quick succession can leave more than one "Move ahead".
+  for (const auto& child : player1->getChildren())
+    if (child->getTag() == ui::kCommandPicture || child->getTag() == ui::kMoveAheadPicture)
+      keepInView(*player1, *child, room);
 }
 
 }  // namespace zorvane

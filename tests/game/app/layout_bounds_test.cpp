@@ -359,8 +359,9 @@ TEST_F(LayoutBounds, SpeechBubblesStayWholeOnScreen) {
       }
       const eng::Size screen = eng::Director::get().getVisibleSize();
       Collector bubbles(bounds, screen), display(bounds, screen);
-      for (int tag : {ui::kCommandPicture, ui::kMoveAheadPicture})
-        if (const eng::Node* b = player1->getChildByTag(tag)) bubbles.visit(*b);
+      for (const auto& c : player1->getChildren())
+        if (c->getTag() == ui::kCommandPicture || c->getTag() == ui::kMoveAheadPicture)
+          bubbles.visit(*c);
       display.visit(*_hudEndless);
       for (const Shown& b : bubbles.shown) {
         ++seen;
