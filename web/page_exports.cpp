@@ -6,9 +6,10 @@
 //                      and OK button in window units (x, y of the bottom-left
 //                      corner, y up), or null
 //   zorvanePausePlay   the page covers the game (a hidden tab, the "turn your
-//                      phone" view): held keys and touches are let go and a
-//                      running fight pauses through its own pause, as when a
-//                      window loses the focus
+//                      phone" view): as when a window loses the focus, held
+//                      keys are let go and a fight a person plays pauses
+//                      through its own pause
+#include <SDL2/SDL.h>
 #include <emscripten.h>
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,6 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/ui/modal_box.h"
 #include "game/app/world_dump.h"
-#include "game/hud/endless_game_hud.h"
 
 namespace {
 
@@ -46,9 +46,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvaneMessageBox() {
                        {"height", ok.size.height}}}});
 }
 
+// The window's own lost focus, handled with the next frame's events (before
+// its steps): keys let go, and a fight a person plays paused.
 extern "C" EMSCRIPTEN_KEEPALIVE void zorvanePausePlay() {
-  eng::InputDispatcher& input = eng::InputDispatcher::get();
-  input.cancelAllTouches();
-  input.releaseAllKeys();
-  if (zorvane::_hudEndless) zorvane::_hudEndless->pauseOnFocusLoss();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
 }

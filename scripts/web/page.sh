@@ -7,7 +7,7 @@
 # bytes, and every file that compresses gets .gz and .br copies beside it for
 # hosts that serve those. The same inputs give the same bytes (no time stamps,
 # names in order), so a redeploy that changed nothing changes no file and a
-# returning player downloads nothing. Prints the page's size gzipped.
+# returning player downloads nothing. Prints what a visit downloads, gzipped.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=$1
@@ -19,8 +19,10 @@ cp web/index.html web/shell.js web/manifest.webmanifest "$out/"
 cp build/web-cmake/bin/zorvane.js build/web-cmake/bin/zorvane.wasm "$pack/zorvane.data" "$out/"
 icon_files=(zorvane-64.png zorvane-192.png zorvane-512.png zorvane-maskable-512.png)
 for f in "${icon_files[@]}"; do cp "$icons/$f" "$out/icons/"; done
+# What a visit downloads and the service worker keeps for offline starts; the
+# 512 px icons are fetched by the browser only to install the page.
 files=(./ index.html shell.js manifest.webmanifest zorvane.js zorvane.wasm zorvane.data
-  "${icon_files[@]/#/icons/}")
+  icons/zorvane-64.png icons/zorvane-192.png)
 version=$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-12)
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" web/sw.js >"$out/sw.js"
@@ -30,4 +32,4 @@ for f in index.html shell.js sw.js manifest.webmanifest zorvane.js zorvane.wasm 
 done
 total=$(cd "$out" && for f in "${files[@]:1}" sw.js; do gzip -9 -n -c "$f" | wc -c; done |
   awk '{ s += $1 } END { printf "%.2f", s / 1048576 }')
-echo "page: $PWD/$out ($total MiB gzipped)"
+echo "page: $PWD/$out ($total MiB gzipped to download)"
