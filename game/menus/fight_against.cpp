@@ -5,6 +5,7 @@
 #include "game/menus/fight_against.h"
 #include "game/app/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -148,7 +149,14 @@ void FightAgainst::addStageTitle(int stage) {
 void FightAgainst::addStagePicture(int stage) {
   const menus::Screen s = menus::screen();
   auto picture = eng::Sprite::create(stageLook(stage).picture);
-  picture->setScale(s.H / 1000);
+  // The picture turns to a 10 degree skew. Shown at H / 1000 from 0.7 W, the
+  // stage pictures (the street's tiles, which must stay that wide) would run
+  // past a 4:3 screen's right edge, so there it is shown just small enough
+  // to stay whole; wider screens keep H / 1000.
+  constexpr float kTanOfSkew = 0.176326981f;  // tan 10 degrees
+  const eng::Size c = picture->getContentSize();
+  const float fitting = 0.3f * s.W / (c.width / 2 + c.height / 2 * kTanOfSkew);
+  picture->setScale(std::min(s.H / 1000, fitting));
   picture->setPosition(s.ox + 0.7f * s.W, s.oy + 0.5f * s.H);
   addChild(picture.get(), 0);
   picture->runAction(eng::SkewBy::create(5, 10, 0));

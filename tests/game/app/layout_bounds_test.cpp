@@ -203,9 +203,6 @@ constexpr Allowed kMayOverlap[] = {
 constexpr Allowed kMayCrossEdge[] = {
     {"*", "label:Press *", "", "the tickers scroll across the whole screen"},
     {"stages-*", "images/backscape/frame*.png", "", "the stage strip scrolls sideways"},
-    // The street tiles must reach 0.28 W left of the street, so the same
-    // picture, shown here at H / 1000 from 0.7 W, passes a 4:3 screen's edge.
-    {"versus-*", "images/backscape/back0*.jpg", "", "the stage picture on 4:3 screens"},
 };
 
 bool matches(const char* pattern, const std::string& text) {
