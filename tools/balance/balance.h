@@ -112,6 +112,7 @@ struct ReportInfo {
   int runsPerCell = 0;
   double fightBudgetSeconds = 0;
   double wallSeconds = 0;
+  bool wallAddedUp = false;  // redrawn: the fights' own wall times over the jobs
   int jobs = 0;
   std::string style;  // the bot style
   bool saves = true;  // the bot took saves when granted
@@ -127,9 +128,17 @@ inline constexpr int kPageHeight = 2900;
 bool writeReportPng(const std::vector<FightRow>& rows, const ReportInfo& info,
                     const std::string& path, std::string& error);
 
-// Stages whose difficulty column falls significantly at every step (Easy >
-// Medium > Hard > Brutal, each pair by the paired test), as "stage S (mode M)".
-std::vector<std::string> monotoneColumns(const std::vector<FightRow>& rows, const ReportInfo& info);
+// A stage's column of difficulties in one mode.
+struct Column {
+  int stage = 0, mode = 0;
+  bool operator==(const Column&) const = default;
+};
+// Columns that fall significantly at every step (Easy > Medium > Hard >
+// Brutal, each neighbouring pair by the paired test).
+std::vector<Column> monotoneColumns(const std::vector<FightRow>& rows, const ReportInfo& info);
+// Columns whose clear rate never rises from Easy to Brutal and whose Easy
+// clears significantly more than its Brutal (paired test).
+std::vector<Column> trendColumns(const std::vector<FightRow>& rows, const ReportInfo& info);
 
 // A cell of the comparison of two runs that changed significantly.
 struct CellChange {

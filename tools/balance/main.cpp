@@ -16,9 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tools/balance/balance.h"
@@ -44,6 +46,7 @@ struct Settings {
   std::string style = "human";
   bool saves = true;
   std::vector<std::string> compare;  // two CSV files: compare them instead of running
+  std::string redraw;                // a CSV file: draw its report instead of running
 };
 
 struct Job {
@@ -224,9 +227,53 @@ int runAll(const Settings& s) {
   std::printf("%zu fights, %d cleared, %d failed to report; %s and %s written in %.1f s\n",
               rows.size(), cleared, failed, (out / "balance.csv").c_str(),
               (out / "balance.png").c_str(), info.wallSeconds);
-  for (const std::string& column : monotoneColumns(rows, info))
-    std::printf("falls significantly at every difficulty step: %s\n", column.c_str());
+  for (const Column& c : monotoneColumns(rows, info))
+    std::printf("falls significantly at every difficulty step: stage %d (mode %d)\n", c.stage,
+                c.mode);
+  for (const Column& c : trendColumns(rows, info))
+    std::printf("never rises, Easy above Brutal significantly: stage %d (mode %d)\n", c.stage,
+                c.mode);
   return failed ? 1 : 0;
+}
+
+// The report of an earlier run's CSV, drawn again (after a change to the
+// page); the run's wall time is taken as its fights' wall times over --jobs.
+int redrawAll(const Settings& s) {
+  std::vector<FightRow> rows;
+  std::string error;
+  if (!readCsv(s.redraw, rows, error)) {
+    std::fprintf(stderr, "zorvane_balance: %s\n", error.c_str());
+    return 2;
+  }
+  ReportInfo info;
+  std::map<std::tuple<int, int, int>, int> cells;
+  std::set<int> stages, modes;
+  for (const FightRow& r : rows) {
+    info.runsPerCell = std::max(info.runsPerCell, ++cells[{r.stage, r.difficulty, r.mode}]);
+    info.wallSeconds += r.wallSeconds;
+    stages.insert(r.stage);
+    modes.insert(r.mode);
+    if (info.style.empty()) info.style = r.style;
+  }
+  info.jobs = s.jobs > 0 ? s.jobs : 1;
+  info.wallSeconds /= info.jobs;
+  info.wallAddedUp = true;
+  info.fightBudgetSeconds = s.seconds;
+  info.saves = s.saves;
+  info.stages.assign(stages.begin(), stages.end());
+  info.modes.assign(modes.begin(), modes.end());
+  if (info.style.empty()) info.style = s.style;
+  const fs::path out(s.out);
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  const std::string page = (out / "balance.png").string();
+  if (info.modes.empty() || !writeReportPng(rows, info, page, error)) {
+    std::fprintf(stderr, "zorvane_balance: %s\n",
+                 info.modes.empty() ? "the file holds no fights" : error.c_str());
+    return 2;
+  }
+  std::printf("%zu fights; %s written\n", rows.size(), page.c_str());
+  return 0;
 }
 
 int compareAll(const Settings& s) {
@@ -293,8 +340,14 @@ int main(int argc, char** argv) {
                  "cells that changed significantly into --out, runs no fights")
       ->expected(2)
       ->check(CLI::ExistingFile);
+  app.add_option("--redraw", s.redraw,
+                 "Draw balance.png again from an earlier run's balance.csv into --out, running no "
+                 "fights (--jobs, --seconds and --saves as that run had them)")
+      ->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
-  const int status = s.compare.empty() ? runAll(s) : compareAll(s);
+  const int status = !s.compare.empty()  ? compareAll(s)
+                     : !s.redraw.empty() ? redrawAll(s)
+                                         : runAll(s);
   // Fonts the report's text loaded stay cached otherwise; the leak checker
   // of sanitizer builds counts them.
   cairo_debug_reset_static_data();

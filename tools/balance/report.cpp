@@ -329,6 +329,22 @@ void drawEndings(cairo_t* cr, Box box, const std::vector<FightRow>& rows,
   }
 }
 
+// "mode 2: stages 1, 2; mode 3: stage 1", or "none".
+std::string byMode(const std::vector<Column>& columns) {
+  std::string out;
+  int mode = 0;
+  for (const Column& c : columns) {
+    if (c.mode != mode) {
+      out += (out.empty() ? "mode " : "; mode ") + std::to_string(c.mode) + ": stage ";
+      mode = c.mode;
+    } else {
+      out += ", ";
+    }
+    out += std::to_string(c.stage);
+  }
+  return out.empty() ? "none" : out;
+}
+
 std::string modeTitle(int mode) {
   return mode == 3 ? "Two players, both played by the bot (mode 3)"
                    : "One player with four partners (mode 2)";
@@ -352,21 +368,22 @@ void drawHeader(cairo_t* cr, const std::vector<FightRow>& rows, const ReportInfo
   setColour(cr, kAxisText);
   text(cr, 40, 88, line, 16, 0);
   std::snprintf(line, sizeof line,
-                "A fight ends at the clear, the game over or after %.0f simulated s; %.0f s wall "
+                "A fight ends at the clear, the game over or after %.0f simulated s; %s%.0f s wall "
                 "on %d jobs. Fight i of every cell has the same seed, so neighbouring "
                 "difficulties are compared on the same fights",
-                info.fightBudgetSeconds, info.wallSeconds, info.jobs);
+                info.fightBudgetSeconds, info.wallAddedUp ? "about " : "", info.wallSeconds,
+                info.jobs);
   text(cr, 40, 110, line, 16, 0);
   text(cr, 40, 132,
        "(exact McNemar test, p < 0.05): * over two bars: the easier clears more; a red ! : the "
        "harder does.",
        16, 0);
-  const auto monotone = monotoneColumns(rows, info);
-  std::string columns =
-      "Columns falling significantly at every step (Easy > Medium > Hard > Brutal): ";
-  for (size_t i = 0; i < monotone.size(); ++i) columns += (i ? ", " : "") + monotone[i];
   setColour(cr, kTitleText);
-  text(cr, 40, 154, monotone.empty() ? columns + "none" : columns, 16, 0, true);
+  text(cr, 40, 154,
+       "Falling significantly at every step: " + byMode(monotoneColumns(rows, info)) +
+           ".  No step up, and Easy above Brutal significantly: " +
+           byMode(trendColumns(rows, info)) + ".",
+       16, 0, true);
   double x = 40;
   for (int d = 0; d < kDifficulties; ++d) {
     setColour(cr, kDifficultyColours[d]);
@@ -387,9 +404,8 @@ void drawHeader(cairo_t* cr, const std::vector<FightRow>& rows, const ReportInfo
 
 }  // namespace
 
-std::vector<std::string> monotoneColumns(const std::vector<FightRow>& rows,
-                                         const ReportInfo& info) {
-  std::vector<std::string> found;
+std::vector<Column> monotoneColumns(const std::vector<FightRow>& rows, const ReportInfo& info) {
+  std::vector<Column> found;
   for (const int mode : info.modes)
     for (const int stage : info.stages) {
       bool all = true;
@@ -397,8 +413,25 @@ std::vector<std::string> monotoneColumns(const std::vector<FightRow>& rows,
         const PairedOrder o = pairedOrder(rows, stage, mode, d, d + 1);
         all = o.significant() && o.onlyEasier > o.onlyHarder;
       }
-      if (all)
-        found.push_back("stage " + std::to_string(stage) + " (mode " + std::to_string(mode) + ")");
+      if (all) found.push_back({stage, mode});
+    }
+  return found;
+}
+
+std::vector<Column> trendColumns(const std::vector<FightRow>& rows, const ReportInfo& info) {
+  std::vector<Column> found;
+  for (const int mode : info.modes)
+    for (const int stage : info.stages) {
+      double last = 101;
+      bool falling = true;
+      for (int d = 1; d <= kDifficulties && falling; ++d) {
+        const Cell c = clearRate(cellRows(rows, stage, d, mode));
+        falling = std::isfinite(c.value) && c.value <= last;
+        last = c.value;
+      }
+      const PairedOrder ends = pairedOrder(rows, stage, mode, 1, kDifficulties);
+      if (falling && ends.significant() && ends.onlyEasier > ends.onlyHarder)
+        found.push_back({stage, mode});
     }
   return found;
 }

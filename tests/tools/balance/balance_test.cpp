@@ -182,7 +182,9 @@ TEST(BalanceTest, DifficultiesArePairedBySeedAndAStrictlyFallingColumnIsNamed) {
   ReportInfo info;
   info.stages = {1, 2};
   info.modes = {2};
-  EXPECT_EQ(monotoneColumns(rows, info), std::vector<std::string>{"stage 1 (mode 2)"});
+  const std::vector<Column> stageOne = {Column{1, 2}};
+  EXPECT_EQ(monotoneColumns(rows, info), stageOne);
+  EXPECT_EQ(trendColumns(rows, info), stageOne);
 }
 
 // A change on purpose and a cell that stays put.
@@ -263,6 +265,11 @@ TEST(BalanceTest, TinyRunPairsTheSeedsAcrossDifficultiesAndWritesTheReportPage) 
     EXPECT_EQ(r.style, "expert");
     EXPECT_TRUE(r.seed == 9 || r.seed == 10) << r.seed;  // fight i of every cell: 9 + i
   }
+  EXPECT_EQ(pngSize(out + "/balance.png"), std::make_pair(kPageWidth, kPageHeight));
+
+  // Drawn again from its CSV.
+  std::filesystem::remove(out + "/balance.png");
+  EXPECT_EQ(runTool("--redraw '" + out + "/balance.csv' --out '" + out + "'"), 0);
   EXPECT_EQ(pngSize(out + "/balance.png"), std::make_pair(kPageWidth, kPageHeight));
 
   // Compared with itself, nothing changed.
