@@ -14,12 +14,10 @@
 // or error fails the run. Writes menu-request.png, menu.png, fight.png,
 // portrait.png and timing.json into OUT_DIR; prints the first-frame and
 // main-menu times and the fight's frame times.
-import { createServer } from 'node:http';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { join } from 'node:path';
+import { isBrowserNotice, launch as launchChromium, serve } from './page_kit.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 const GAME = { width: 1280, height: 720 };  // the game's window units
@@ -41,60 +39,15 @@ function fail(message) {
   throw new Error(message);
 }
 
-// --- a static server for the page ---------------------------------------------------------
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function serve(dir) {
-  const server = createServer((req, res) => {
-    let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (path.endsWith('/')) path += 'index.html';
-    const file = normalize(join(dir, path));
-    if (!file.startsWith(normalize(dir))) return res.writeHead(403).end();
-    try {
-      const body = readFileSync(file);
-      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// --- the browser ------------------------------------------------------------------------
-function chromiumPath() {
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim();
-    } catch {}
-  }
-  fail('no chromium on PATH');
-}
-
-async function launch(userDataDir) {
-  const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=user-gesture-required', '--user-data-dir=' + userDataDir];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, defaultViewport: VIEWPORT, protocolTimeout: 120000 });
-}
-
 // Any uncaught error, and any console line above a log (the program's own
-// warnings reach the console as warnings), fails the run. Two lines are the
-// browser's and not the page's: Chromium's notice that SDL 2.26's Web Audio
-// output uses a ScriptProcessorNode (that SDL has no other way to play), and
-// the software GL driver's note that this test's screenshots read the pixels
-// back.
-const BROWSER_NOTICES = [
-  /^The ScriptProcessorNode is deprecated\. Use AudioWorkletNode instead\./,
-  /GL Driver Message \(OpenGL, Performance, [A-Z_]+, High\): GPU stall due to ReadPixels( \(this message will no longer repeat\))?$/,
-];
+// warnings reach the console as warnings), fails the run, but for the
+// browser's own notices (page_kit.mjs).
 const problems = [];
 function watch(page) {
   page.on('pageerror', (e) => problems.push('uncaught: ' + e.message));
   page.on('console', (m) => {
     const text = m.text();
-    if (BROWSER_NOTICES.some((notice) => notice.test(text))) return;
+    if (isBrowserNotice(text)) return;
     if (['warn', 'warning', 'error', 'assert'].includes(m.type()) || /abort|uncaught|RuntimeError|unreachable/i.test(text))
       problems.push(`console ${m.type()}: ${text}`);
   });
@@ -238,7 +191,7 @@ async function densities(page) {
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = mkdtempSync(join(tmpdir(), 'zorvane-chromium-'));
-const browser = await launch(profile);
+const browser = await launchChromium(profile, VIEWPORT);
 const timing = {};
 try {
   const page = await browser.newPage();

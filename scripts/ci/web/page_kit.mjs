@@ -1,6 +1,7 @@
 // page_kit.mjs: what the browser tests share: a static server for the page
-// (with further folders mounted under their own paths) and headless
-// Chromium with the flags this machine needs.
+// (with further folders mounted under their own paths), headless Chromium
+// with the flags this machine needs, and the console lines that are the
+// browser's own rather than the page's.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -51,3 +52,13 @@ export function launch(userDataDir, viewport) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, defaultViewport: viewport, protocolTimeout: 120000 });
 }
+
+// Two console lines are the browser's and not the page's: Chromium's notice
+// that SDL 2.26's Web Audio output uses a ScriptProcessorNode (that SDL has
+// no other way to play), and the software GL driver's note that a test's
+// screenshots read the pixels back.
+const BROWSER_NOTICES = [
+  /^The ScriptProcessorNode is deprecated\. Use AudioWorkletNode instead\./,
+  /GL Driver Message \(OpenGL, Performance, [A-Z_]+, High\): GPU stall due to ReadPixels( \(this message will no longer repeat\))?$/,
+];
+export const isBrowserNotice = (text) => BROWSER_NOTICES.some((notice) => notice.test(text));

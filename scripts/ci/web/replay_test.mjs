@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, serve } from './page_kit.mjs';
+import { isBrowserNotice, launch, serve } from './page_kit.mjs';
 
 const [pageDir, native, work] = process.argv.slice(2);
 const VIEWPORT = { width: 1280, height: 720 };
@@ -50,9 +50,7 @@ async function open(query, until, seconds) {
   page.on('pageerror', (e) => problems.push('uncaught: ' + e.message));
   page.on('console', (m) => {
     lines.push(m.text());
-    // The browser's own notices (the audio node SDL uses, its GL driver) are not the game's.
-    const browserNotice = /ScriptProcessorNode is deprecated|GL Driver Message/.test(m.text());
-    if (['error', 'warning', 'warn'].includes(m.type()) && !browserNotice) problems.push(m.type() + ': ' + m.text());
+    if (['error', 'warning', 'warn'].includes(m.type()) && !isBrowserNotice(m.text())) problems.push(m.type() + ': ' + m.text());
   });
   await page.goto(origin + '/?' + query);
   const end = Date.now() + seconds * 1000;
