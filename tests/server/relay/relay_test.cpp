@@ -126,7 +126,7 @@ TEST(Relay, BadInputClosesOnlyTheSender) {
 }
 
 TEST(Relay, ClosesRoomsAndConnectionsThatOutstayTheirTimeouts) {
-  RelayProcess relay({"--idle-timeout", "0.3", "--wait-timeout", "0.3", "--hello-timeout", "0.3"});
+  RelayProcess relay({"--idle-timeout", "0.3", "--wait-timeout", "1", "--hello-timeout", "0.3"});
   Peer lonely(relay.port());
   lonely.send("host");
   ASSERT_TRUE(lonely.read()->starts_with("room "));
