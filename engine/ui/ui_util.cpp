@@ -41,18 +41,7 @@ float minimumTouchSide() {
 }
 
 Rect windowBoxOf(const Node& node) {
-  const Size c = node.getContentSize();
-  const Vec2 corners[] = {node.convertToWorldSpace({0, 0}), node.convertToWorldSpace({c.width, 0}),
-                          node.convertToWorldSpace({0, c.height}),
-                          node.convertToWorldSpace({c.width, c.height})};
-  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (const Vec2& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {{x0, y0}, {x1 - x0, y1 - y0}};
+  return node.getNodeToWorldTransform().applyToRect({{0, 0}, node.getContentSize()});
 }
 
 Rect touchBoxOf(const Node& node) {
