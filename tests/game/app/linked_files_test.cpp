@@ -17,18 +17,14 @@
 #include "game/app/settings.h"
 #include "game/menus/progress_files.h"
 #include "game/platform/daily_saves.h"
+#include "tests/game/app/text_files.h"
 
 namespace zorvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zorvane::testing::readAll;
 
 class LinkedFiles : public ::testing::Test {
  protected:
@@ -88,7 +84,7 @@ TEST_F(LinkedFiles, NoWriteFollowsALinkOutOfItsFolder) {
         w.write(file);
         EXPECT_EQ(fs::exists(victim), !dangling) << what << ": the link's target was made";
         if (!dangling) {
-          EXPECT_EQ(contents(victim), "not the game's") << what;
+          EXPECT_EQ(readAll(victim), "not the game's") << what;
         }
         if (atScratch) {
           EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << what;
