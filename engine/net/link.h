@@ -1,0 +1,51 @@
+// link.h: one message connection to a relay, polled from the main thread.
+//
+// A Link carries whole text messages in order, both ways, to one WebSocket
+// address ("ws://host:port/" or "wss://..."). Nothing blocks and nothing
+// runs on another thread: the owner calls poll() once a frame (or a step),
+// which moves bytes, and then reads what arrived. Back ends: the desktop
+// one (Boost.Beast on an io_context polled in place), the browser one (the
+// page's WebSocket) and an in-memory pair for tests. The engine knows
+// nothing of what the messages mean.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace eng {
+
+class Link {
+ public:
+  enum class State {
+    Connecting,  // opening; send() queues until Open
+    Open,        // messages flow
+    Closed,      // finished or failed; closeReason() says why
+  };
+
+  virtual ~Link() = default;
+
+  // Moves queued bytes without waiting: connects, writes, reads.
+  virtual void poll() = 0;
+  virtual State state() const = 0;
+  // Queues one text message. False once the link is Closed or the message
+  // is too long for the relay; the message is then dropped.
+  virtual bool send(std::string message) = 0;
+  // Takes the oldest received message into `message`; false when none.
+  virtual bool receive(std::string& message) = 0;
+  // Closes from this side; state() is Closed afterwards.
+  virtual void close() = 0;
+  // One line for the player: why the link closed ("" while it is not).
+  virtual const std::string& closeReason() const = 0;
+};
+
+// Opens a link to `address` with the platform's back end. Never null: an
+// address that cannot be used gives a link that is already Closed with the
+// reason.
+std::unique_ptr<Link> openLink(const std::string& address);
+
+// Two links joined to each other in memory, for tests: what one sends the
+// other receives on its next receive(), in order. Both start Open.
+std::pair<std::unique_ptr<Link>, std::unique_ptr<Link>> makeLinkPair();
+
+}  // namespace eng
