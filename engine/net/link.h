@@ -9,11 +9,16 @@
 // nothing of what the messages mean.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
 
 namespace eng {
+
+// The longest message a link carries: the relay closes a sender that goes
+// past it, so send() refuses a longer one instead.
+inline constexpr std::size_t kMaxMessageBytes = 4096;
 
 class Link {
  public:
@@ -32,6 +37,7 @@ class Link {
   // is too long for the relay; the message is then dropped.
   virtual bool send(std::string message) = 0;
   // Takes the oldest received message into `message`; false when none.
+  // Messages that arrived before the link closed can still be taken.
   virtual bool receive(std::string& message) = 0;
   // Closes from this side; state() is Closed afterwards.
   virtual void close() = 0;
