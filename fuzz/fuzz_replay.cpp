@@ -1,7 +1,7 @@
 // Replay files: any bytes as a recorded fight. A replay that parses is
 // written out again and that text parses to the same replay.
 #include "fuzz/fuzz_support.h"
-#include "game/app/replay_file.h"
+#include "game/record/replay_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorvane;

@@ -17,7 +17,7 @@
 
 #include "engine/input/input_dispatcher.h"
 #include "engine/ui/modal_box.h"
-#include "game/app/world_dump.h"
+#include "game/record/world_dump.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "bench/game/headless_fight.h"
 #include "engine/core/director.h"
-#include "game/app/bot.h"
+#include "game/drive/bot.h"
 
 namespace {
 

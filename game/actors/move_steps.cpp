@@ -12,7 +12,7 @@
 #include "engine/core/director.h"
 #include "engine/media/animation_cache.h"
 #include "engine/media/particle_system.h"
-#include "game/app/game_state.h"
+#include "game/state/game_state.h"
 #include "game/fight/endless_fight_scene.h"
 
 namespace zorvane::moves {

@@ -19,7 +19,7 @@
 #include "engine/physics/physics_body.h"
 #include "game/actors/move_steps.h"
 #include "game/actors/runner_state.h"
-#include "game/app/screen.h"
+#include "game/state/screen.h"
 #include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"

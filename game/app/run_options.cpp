@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "game/app/game_state.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "game/app/game_state.h"
+#include "game/state/game_state.h"
 
 namespace eng {
 class PhysicsContact;
@@ -185,7 +185,7 @@ class EndlessFightScene : public eng::Layer {
   void makeBanditPowerThrow(eng::Node* runner);
   void throwCannon(eng::Node* cannon);
 
-  // --- progress files (menus/progress_files.cpp) -------------------------------------------
+  // --- progress files (progress/progress_files.cpp) -------------------------------------------
   // Writes `text` to `path`; 0 when the file cannot be opened, 1 otherwise.
   static int saveFile(const char* path, const char* text);
   // The integer at the start of `path`, or 0 when it is missing or not a number.

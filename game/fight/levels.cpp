@@ -26,7 +26,7 @@
 #include "game/fight/levels.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
-#include "game/menus/progress_files.h"
+#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
 
 namespace zorvane {

@@ -16,7 +16,7 @@
 #include "engine/media/sprite.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/touch_button.h"
-#include "game/app/game_state.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/focus_ring.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/touch_button.h"
-#include "game/app/game_state.h"
+#include "game/state/game_state.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
-#include "game/app/screen.h"
+#include "game/state/screen.h"
 #include "game/hud/endless_game_hud.h"
 
 namespace zorvane::hud {

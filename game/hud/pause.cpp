@@ -11,7 +11,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
-#include "game/app/scene_chain.h"
+#include "game/menus/scene_chain.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"

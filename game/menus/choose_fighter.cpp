@@ -16,11 +16,11 @@
 #include "engine/media/sprite.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_chain.h"
+#include "game/state/game_state.h"
+#include "game/menus/scene_chain.h"
 #include "game/menus/choose_stage.h"
 #include "game/menus/menu_scene.h"
-#include "game/menus/progress_files.h"
+#include "game/progress/progress_files.h"
 #include "game/menus/selection_helpers.h"
 
 namespace zorvane {

@@ -3,7 +3,7 @@
 // particles, random helper and sound, on the game state, the platform bridge
 // and the fight scene's factory.
 #include "game/menus/fight_against.h"
-#include "game/app/screen.h"
+#include "game/state/screen.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_chain.h"
+#include "game/state/game_state.h"
+#include "game/menus/scene_chain.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/menus/selection_helpers.h"
 #include "game/platform/bridge.h"

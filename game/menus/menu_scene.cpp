@@ -3,7 +3,7 @@
 // Depends on the engine's menus, labels, particles, sound and message box,
 // the progress files, the platform bridge, the runner and the scene chain.
 #include "game/menus/menu_scene.h"
-#include "game/app/screen.h"
+#include "game/state/screen.h"
 
 #include <cstdio>
 
@@ -18,9 +18,9 @@
 #include "engine/media/texture_cache.h"
 #include "engine/platform/message_box.h"
 #include "game/app/runner.h"
-#include "game/app/scene_chain.h"
+#include "game/menus/scene_chain.h"
 #include "game/app/settings.h"
-#include "game/menus/progress_files.h"
+#include "game/progress/progress_files.h"
 #include "game/menus/selection_helpers.h"
 #include "game/platform/bridge.h"
 

@@ -13,8 +13,8 @@
 #include "engine/core/node.h"
 #include "engine/media/label.h"
 #include "engine/ui/focus_ring.h"
-#include "game/app/game_state.h"
-#include "game/app/screen.h"
+#include "game/state/game_state.h"
+#include "game/state/screen.h"
 
 namespace zorvane::menus {
 

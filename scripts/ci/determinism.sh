@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Determinism across builds: the golden fight (tests/game/app/golden_hash_test.cpp)
+# Determinism across builds: the golden fight (tests/game/record/golden_hash_test.cpp)
 # must end in the world of tests/golden/fight60.hash in the sanitizer build
 # and in the release build alike. The ci suite checks the sanitizer build;
 # this step adds the optimised build when an earlier step has built one

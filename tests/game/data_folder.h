@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "game/menus/progress_files.h"
+#include "game/progress/progress_files.h"
 
 namespace zorvane::testing {
 

@@ -10,7 +10,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "game/app/app_delegate.h"
-#include "game/app/game_state.h"
+#include "game/state/game_state.h"
 #include "game/hud/endless_game_hud.h"
 
 namespace zorvane {

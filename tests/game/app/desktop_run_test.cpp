@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/game/app/text_files.h"
+#include "tests/game/text_files.h"
 #include "tests/scratch_folder.h"
 
 namespace zorvane {

@@ -15,9 +15,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/writable_path.h"
 #include "game/app/settings.h"
-#include "game/menus/progress_files.h"
+#include "game/progress/progress_files.h"
 #include "game/platform/daily_saves.h"
-#include "tests/game/app/text_files.h"
+#include "tests/game/text_files.h"
 
 namespace zorvane {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/app/input_script.h"
+#include "game/drive/input_script.h"
 #include "game/app/run_options.h"
 
 namespace zorvane {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/app/text_files.h"
+#include "tests/game/text_files.h"
 #include "tests/scratch_folder.h"
 
 namespace zorvane {

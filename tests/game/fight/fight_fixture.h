@@ -15,7 +15,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "engine/physics/physics_body.h"
-#include "game/app/game_state.h"
+#include "game/state/game_state.h"
 #include "game/fight/endless_fight_scene.h"
 #include "tests/game/headless_world.h"
 

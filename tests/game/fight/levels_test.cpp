@@ -21,7 +21,7 @@
 #include "game/combat/tags.h"
 #include "game/fight/levels.h"
 #include "game/hud/endless_game_hud.h"
-#include "game/menus/progress_files.h"
+#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
 
 namespace zorvane::testing {

@@ -14,7 +14,7 @@
 #include "engine/core/director.h"
 #include "engine/input/input_dispatcher.h"
 #include "fight_fixture.h"
-#include "game/app/game_state.h"
+#include "game/state/game_state.h"
 #include "game/hud/endless_game_hud.h"
 
 // Provided by the address sanitizer's runtime when it is linked in.

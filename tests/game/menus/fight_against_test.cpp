@@ -12,7 +12,7 @@
 #include "engine/media/label.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
-#include "game/app/scene_chain.h"
+#include "game/menus/scene_chain.h"
 #include "game/fight/endless_fight_scene.h"
 #include "screens_fixture.h"
 

@@ -5,8 +5,8 @@
 #include "engine/core/scene.h"
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
-#include "game/app/load_scene.h"
-#include "game/app/logo_video.h"
+#include "game/menus/load_scene.h"
+#include "game/menus/logo_video.h"
 #include "title_screens_fixture.h"
 
 namespace zorvane::testing {

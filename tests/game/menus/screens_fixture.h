@@ -24,8 +24,8 @@
 #include "engine/platform/message_box.h"
 #include "engine/platform/writable_path.h"
 #include "engine/ui/menu.h"
-#include "game/app/game_state.h"
-#include "game/menus/progress_files.h"
+#include "game/state/game_state.h"
+#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
 #include "tests/game/headless_world.h"
 

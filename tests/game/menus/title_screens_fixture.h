@@ -25,7 +25,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/writable_path.h"
-#include "game/menus/progress_files.h"
+#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
 #include "tests/game/headless_world.h"
 #include "tests/scratch_folder.h"
