@@ -102,6 +102,9 @@ void InputDispatcher::reset() {
   order_.clear();
   heldKeys_.clear();
   mutedKeys_.clear();
+  capture_ = nullptr;
+  capturedKeys_.clear();
+  capturedTouches_.clear();
   grab_ = nullptr;
   grabEnded_ = false;
   gamepads_->closeAll();
@@ -110,11 +113,12 @@ void InputDispatcher::reset() {
 // --- queueing -------------------------------------------------------------------------
 
 void InputDispatcher::queueTouch(TouchPhase phase, int64_t source, Vec2 windowLocation) {
+  if (captureTouch(phase, source, windowLocation)) return;
   queue_.push_back({false, phase, source, windowLocation, KeyCode::None, false});
 }
 
 void InputDispatcher::queueKey(KeyCode key, bool pressed) {
-  if (key == KeyCode::None) return;
+  if (key == KeyCode::None || captureKey(key, pressed)) return;
   if (auto muted = std::find(mutedKeys_.begin(), mutedKeys_.end(), key);
       muted != mutedKeys_.end()) {
     mutedKeys_.erase(muted);
@@ -154,11 +158,76 @@ void InputDispatcher::endGrab() {
 }
 
 void InputDispatcher::releaseAllKeys() {
+  if (capture_ && !pastCapture_) {
+    while (!capturedKeys_.empty()) captureKey(capturedKeys_.back(), false);
+    return;
+  }
   while (!heldKeys_.empty()) queueKey(heldKeys_.back(), false);
 }
 
 void InputDispatcher::cancelAllTouches() {
+  if (capture_ && !pastCapture_) {
+    while (!capturedTouches_.empty()) {
+      const auto [source, at] = capturedTouches_.back();
+      captureTouch(TouchPhase::Cancelled, source, at);
+    }
+    return;
+  }
   for (const Active& a : active_) queueTouch(TouchPhase::Cancelled, a.source, a.touch.location);
+}
+
+void InputDispatcher::setCapture(std::function<void(const DeliveredInput&)> capture) {
+  capture_ = std::move(capture);
+  capturedKeys_.clear();
+  capturedTouches_.clear();
+}
+
+void InputDispatcher::queueDelivered(const DeliveredInput& input) {
+  pastCapture_ = true;
+  if (input.isKey)
+    queueKey(input.key, input.pressed);
+  else
+    queueTouch(input.phase, input.source, input.location);
+  pastCapture_ = false;
+}
+
+// True when the capture took the key (a repeat it drops counts as taken).
+bool InputDispatcher::captureKey(KeyCode key, bool pressed) {
+  if (!capture_ || pastCapture_) return false;
+  auto held = std::find(capturedKeys_.begin(), capturedKeys_.end(), key);
+  if (pressed == (held != capturedKeys_.end())) return true;
+  if (pressed)
+    capturedKeys_.push_back(key);
+  else
+    capturedKeys_.erase(held);
+  DeliveredInput input;
+  input.isKey = true;
+  input.key = key;
+  input.pressed = pressed;
+  capture_(input);
+  return true;
+}
+
+bool InputDispatcher::captureTouch(TouchPhase phase, int64_t source, Vec2 location) {
+  if (!capture_ || pastCapture_) return false;
+  auto down = std::find_if(capturedTouches_.begin(), capturedTouches_.end(),
+                           [source](const auto& t) { return t.first == source; });
+  if (phase == TouchPhase::Began) {
+    if (down != capturedTouches_.end()) return true;  // already down
+    capturedTouches_.emplace_back(source, location);
+  } else if (down == capturedTouches_.end()) {
+    return true;  // never began here
+  } else if (phase == TouchPhase::Moved) {
+    down->second = location;
+  } else {
+    capturedTouches_.erase(down);
+  }
+  DeliveredInput input;
+  input.phase = phase;
+  input.source = source;
+  input.location = location;
+  capture_(input);
+  return true;
 }
 
 Vec2 InputDispatcher::fromSdlPixels(int x, int y) const {

@@ -137,6 +137,14 @@ class InputDispatcher : public EventPump {
   // Delivers everything queued so far, in order.
   void deliverQueuedEvents() override;
 
+  // Online play: while a capture is set, the device's own input (SDL events,
+  // queueKey, queueTouch, releaseAllKeys, cancelAllTouches) is handed to it
+  // instead of being queued, with the same repeats dropped; only
+  // queueDelivered queues. Empty to stop.
+  void setCapture(std::function<void(const DeliveredInput&)> capture);
+  // Queues one event past the capture, as queueKey or queueTouch would.
+  void queueDelivered(const DeliveredInput& input);
+
   // Ends every other owner's hold on a touch (they receive it as cancelled), so
   // that only `keeperId` goes on receiving it. For drags that take over.
   void takeTouch(int touchId, int keeperId);
@@ -200,6 +208,8 @@ class InputDispatcher : public EventPump {
   const NodeOrder* findOrder(const Node* node) const;
   bool isActive(const Entry& e) const;
   void prune();
+  bool captureKey(KeyCode key, bool pressed);
+  bool captureTouch(TouchPhase phase, int64_t source, Vec2 location);
   Vec2 fromSdlPixels(int x, int y) const;
 
   std::vector<std::unique_ptr<Entry>> entries_;  // stable while handlers run
@@ -216,7 +226,11 @@ class InputDispatcher : public EventPump {
   std::vector<NodeOrder> order_;
   std::unique_ptr<GamepadSet> gamepads_;
   std::function<void(const DeliveredInput&)> observer_;
-  Size sdlWindow_;  // zero: use the director's window size
+  std::function<void(const DeliveredInput&)> capture_;
+  std::vector<KeyCode> capturedKeys_;                      // held, as captured
+  std::vector<std::pair<int64_t, Vec2>> capturedTouches_;  // down, as captured: source, place
+  bool pastCapture_ = false;                               // queueDelivered is queueing
+  Size sdlWindow_;                                         // zero: use the director's window size
   int nextId_ = 1;
   int depth_ = 0;  // > 0 while handlers run: removals only mark
 };

@@ -7,6 +7,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
@@ -408,6 +410,10 @@ FrameOutcome AppShell::windowedFrame() {
     // headless step for step.
     if (i > 0) pumpSdlEvents();
     if (director.isEndRequested() || !director.isAnimating()) break;
+    if (options_.readyToStep && !options_.readyToStep()) {
+      director.drawFrame();
+      return FrameOutcome::Early;
+    }
     if (options_.beforeStep) options_.beforeStep();
     if (director.isEndRequested()) break;  // ended between steps: the world stays as it is
     timedStep(director);
@@ -431,6 +437,12 @@ void AppShell::runHeadless() {
   for (long i = 0; (!bounded || i < steps) && !quit_ && !director.isEndRequested() && !stopSignal();
        ++i) {
     pumpSdlEvents();
+    if (options_.readyToStep && !options_.readyToStep()) {
+      if (director.isEndRequested()) break;
+      --i;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     if (options_.beforeStep) options_.beforeStep();
     if (director.isEndRequested()) break;  // ended between steps: the world stays as it is
     if (director.isAnimating()) timedStep(director);

@@ -82,6 +82,11 @@ struct ShellOptions {
   // Runs before every step, for scripted input; a director ended there takes
   // no further step, so the run ends in the world that call saw.
   std::function<void()> beforeStep = {};
+  // Asked before each step, ahead of beforeStep: false holds the step (a
+  // lockstep game still waiting for the other side). A window then draws
+  // the frame as it stands and asks again on the next frame; headless waits
+  // a millisecond and asks again, a held step not counting against `seconds`.
+  std::function<bool()> readyToStep = {};
   // The window at start: desktop fullscreen, or a window of `windowPixels`
   // (zero: the size the app asks for). F11 and Alt+Enter switch the mode.
   bool fullscreen = false;

@@ -250,6 +250,54 @@ TEST_F(InputTest, EveryPressGetsOneReleaseEvenWhenTheFocusIsLost) {
                       {127, true}, {146, true}, {146, false}, {127, false}}));
 }
 
+// Online play: the device's keys and touches go to the capture, not to the
+// listeners, with repeats dropped and every press and touch ended on focus
+// loss; only what is queued past the capture is heard.
+TEST_F(InputTest, ACaptureTakesTheDevicesInputAndOnlyQueuedDeliveredInputIsHeard) {
+  Log heard, captured;
+  KeyListener k;
+  k.onPressed = [&](KeyCode c) { heard.push_back("+" + std::to_string(int(c))); };
+  k.onReleased = [&](KeyCode c) { heard.push_back("-" + std::to_string(int(c))); };
+  auto node = addNode();
+  input().addKeyListener(node.get(), k);
+  Recorder touches;
+  input().addTouchListener(node.get(), touches.listener("n", true, false));
+  input().setCapture([&](const DeliveredInput& e) {
+    captured.push_back(e.isKey
+                           ? (e.pressed ? "+" : "-") + std::to_string(int(e.key))
+                           : "t" + std::to_string(int(e.phase)) + ":" + std::to_string(e.source));
+  });
+  pushKey(SDL_KEYDOWN, SDLK_v);
+  pushKey(SDL_KEYDOWN, SDLK_v, 1);  // auto-repeat
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  pumpAndStep();
+  input().queueKey(letterKey('V'), true);             // the pad pressing what the keyboard holds
+  input().queueTouch(TouchPhase::Moved, 99, {1, 1});  // never began
+  input().releaseAllKeys();
+  input().cancelAllTouches();
+  pumpAndStep();
+  EXPECT_EQ(captured, (Log{"+145", "t0:-1", "-145", "t3:-1"}));
+  EXPECT_EQ(heard, Log{});
+  EXPECT_EQ(touches.log, Log{});
+  DeliveredInput press;
+  press.isKey = true;
+  press.key = letterKey('P');
+  press.pressed = true;
+  input().queueDelivered(press);
+  DeliveredInput began;
+  began.source = 7;
+  began.location = {30, 40};
+  input().queueDelivered(began);
+  pumpAndStep();
+  EXPECT_EQ(heard, Log{"+139"});
+  EXPECT_EQ(touches.log, Log{"n:b0@30,40"});
+  EXPECT_EQ(captured.size(), 4u);
+  input().setCapture(nullptr);
+  pushKey(SDL_KEYDOWN, SDLK_b);
+  pumpAndStep();
+  EXPECT_EQ(heard, (Log{"+139", "+125"}));
+}
+
 TEST(KeyCodes, SdlKeysMapToTheEngineTable) {
   const std::pair<SDL_Keycode, int> table[] = {
       {SDLK_ESCAPE, 6},    {SDLK_AC_BACK, 6}, {SDLK_BACKSPACE, 7}, {SDLK_LCTRL, 14},

@@ -146,6 +146,22 @@ TEST_F(ShellTest, MinimisingSendsTheAppToTheBackgroundOnceAndEndsItsTouches) {
   EXPECT_EQ(touches, (std::vector<std::string>{"began", "cancelled"}));
 }
 
+// A lockstep game holds steps until the other side's input is in: a held
+// step runs no beforeStep and no step, and does not count against the
+// simulated time, so the run still ends after its full second.
+TEST_F(ShellTest, AHeldStepWaitsAndDoesNotCountAgainstTheRunsTime) {
+  TestApp app;
+  int asked = 0, before = 0;
+  AppShell shell({.headless = true,
+                  .seconds = 1.0,
+                  .beforeStep = [&] { ++before; },
+                  .readyToStep = [&] { return ++asked % 3 != 0; }});
+  shell.run(app);
+  EXPECT_EQ(Director::get().getFrame(), 60u);
+  EXPECT_EQ(before, 60);
+  EXPECT_EQ(asked, 89);  // 29 holds on the way
+}
+
 // A replay's shell: what the player does at the keyboard, the mouse or the
 // window (taking the focus away) reaches neither the listeners nor the app,
 // while an ordinary run hears all three.
