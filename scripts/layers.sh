@@ -12,7 +12,7 @@ check=0
 if [[ ${1:-} == --check ]]; then check=1; shift; fi
 layers=("$@")
 if ((${#layers[@]} == 0)); then
-  layers=(state progress platform actors+combat+fight+hud+menus record drive app)
+  layers=(state progress platform actors+combat+fight+hud+menus record drive online app)
 fi
 declare -A rank
 for i in "${!layers[@]}"; do
