@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Threads under ThreadSanitizer: the engine and game libraries built with
 # -fsanitize=thread, then the suites whose code runs on workers (the picture
-# loader, the sound decoder, the background progress writer; the writer's
+# loader, the sound decoder, the background progress writer, the net link's
+# host-name lookup on Asio's resolver thread; the writer's
 # forking exit test is left out, as TSan cannot follow a fork of a threaded
 # process) and a launch from the splash through the menus into fights, where
 # the picture worker and the main thread share textures. Any report fails.
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/../.."
 seconds=${TSAN_SECONDS:-60}
 assets=$PWD/build/ci/bin/assets
 [[ -d $assets ]] || { echo "tsan: no asset pack at $assets; build the ci preset first" >&2; exit 1; }
-suites=(engine_media_tests engine_audio_tests game_progress_writer_tests)
+suites=(engine_media_tests engine_audio_tests game_progress_writer_tests engine_net_tests)
 
 flags="-O1 -g -fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
