@@ -2,6 +2,7 @@
 #include "engine/media/particle_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/random.h"
@@ -36,18 +37,28 @@ Vec2 linear(const Affine& m, Vec2 v) {
   return {m.a * v.x + m.c * v.y, m.b * v.x + m.d * v.y};
 }
 
-// The arrays every particle uses, then those of one mode only.
+// The arrays every particle uses, those of spinning particles, then those
+// of one mode only (and of gravity mode's outward and sideways pulls).
 template <typename Pool, typename F>
 void forEachCommonArray(Pool& p, F&& f) {
-  for (auto* v :
-       {&p.posX, &p.posY, &p.originX, &p.originY, &p.r, &p.g, &p.b, &p.a, &p.deltaR, &p.deltaG,
-        &p.deltaB, &p.deltaA, &p.size, &p.deltaSize, &p.rotation, &p.deltaRotation, &p.timeToLive})
+  for (auto* v : {&p.posX, &p.posY, &p.originX, &p.originY, &p.r, &p.g, &p.b, &p.a, &p.deltaR,
+                  &p.deltaG, &p.deltaB, &p.deltaA, &p.size, &p.deltaSize, &p.timeToLive})
     f(*v);
 }
 
 template <typename Pool, typename F>
+void forEachSpinArray(Pool& p, F&& f) {
+  for (auto* v : {&p.rotation, &p.deltaRotation}) f(*v);
+}
+
+template <typename Pool, typename F>
 void forEachGravityArray(Pool& p, F&& f) {
-  for (auto* v : {&p.dirX, &p.dirY, &p.radialAccel, &p.tangentialAccel}) f(*v);
+  for (auto* v : {&p.dirX, &p.dirY}) f(*v);
+}
+
+template <typename Pool, typename F>
+void forEachPullArray(Pool& p, F&& f) {
+  for (auto* v : {&p.radialAccel, &p.tangentialAccel}) f(*v);
 }
 
 template <typename Pool, typename F>
@@ -61,12 +72,26 @@ void forEachRadiusArray(Pool& p, F&& f) {
 template <typename Pool, typename F>
 void forEachArray(Pool& p, F&& f) {
   forEachCommonArray(p, f);
+  forEachSpinArray(p, f);
   forEachGravityArray(p, f);
+  forEachPullArray(p, f);
   forEachRadiusArray(p, f);
 }
 
 // One step of gravity-mode particles [begin, end): plain loops over the
 // pool's arrays, which the compiler vectorises.
+void stepFalling(float* __restrict x, float* __restrict y, float* __restrict vx,
+                 float* __restrict vy, int begin, int end, float dt, Vec2 gravity) {
+  const float gx = gravity.x * dt, gy = gravity.y * dt;
+  for (int i = begin; i < end; ++i) {
+    vx[i] += gx;
+    vy[i] += gy;
+    x[i] += vx[i] * dt;
+    y[i] += vy[i] * dt;
+  }
+}
+
+// The same with each particle's outward and sideways pull.
 void stepGravity(float* __restrict x, float* __restrict y, float* __restrict vx,
                  float* __restrict vy, const float* __restrict ra, const float* __restrict ta,
                  int begin, int end, float dt, Vec2 gravity) {
@@ -100,6 +125,41 @@ void stepRadius(float* __restrict x, float* __restrict y, float* __restrict c, f
     x[i] = nc * r;
     y[i] = ns * r;
   }
+}
+
+// Unit directions at kTurnSteps even steps around the circle, the first
+// repeated at the end, so that emission looks a particle's direction up
+// instead of calling cos and sin for each one. Filled at start-up, not in
+// the first step that emits.
+constexpr int kTurnSteps = 1024;
+
+std::array<Vec2, kTurnSteps + 1> makeTurnTable() {
+  std::array<Vec2, kTurnSteps + 1> t;
+  for (int i = 0; i <= kTurnSteps; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / kTurnSteps;
+    t[static_cast<size_t>(i)] = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+  }
+  return t;
+}
+
+const std::array<Vec2, kTurnSteps + 1> kTurnTable = makeTurnTable();
+
+// The unit direction `degrees` counter-clockwise from +x, interpolated
+// between the two nearest table entries: within 5e-6 of the exact one, far
+// below a pixel over a particle's flight. Huge or non-finite angles take the
+// exact functions.
+Vec2 directionAt(float degrees) {
+  const float steps = degrees * (kTurnSteps / 360.0f);
+  if (!(std::fabs(steps) < 0x1p24f)) {
+    const float a = degToRad(degrees);
+    return {std::cos(a), std::sin(a)};
+  }
+  int whole = static_cast<int>(steps);
+  if (static_cast<float>(whole) > steps) --whole;  // toward minus infinity
+  const float frac = steps - static_cast<float>(whole);
+  const auto at = static_cast<size_t>(whole & (kTurnSteps - 1));
+  const Vec2 from = kTurnTable[at], to = kTurnTable[at + 1];
+  return from + (to - from) * frac;
 }
 
 Ref<Texture> softDisc() {
@@ -158,14 +218,25 @@ void ParticleSystem::setTotalParticles(int count) {
   forEachArray(pool_, [count](std::vector<float>& v) { v.resize(static_cast<size_t>(count)); });
   vertices_.resize(static_cast<size_t>(count) * 4);
   count_ = std::min(count_, count);
-  // A particle moving between slots takes the values its mode reads.
+  noteMovedArrays();
+}
+
+// A particle moving between slots takes the values its mode reads (and its
+// spin and pulls once any particle has them).
+void ParticleSystem::noteMovedArrays() {
+  size_t arrays = 0;
+  forEachArray(pool_, [&arrays](std::vector<float>&) { ++arrays; });
+  moved_.reserve(arrays);  // noting more in a later step allocates nothing
   moved_.clear();
   const auto note = [this](std::vector<float>& v) { moved_.push_back(v.data()); };
   forEachCommonArray(pool_, note);
-  if (def_.mode == EmitterMode::Gravity)
-    forEachGravityArray(pool_, note);
-  else
+  if (spins_) forEachSpinArray(pool_, note);
+  if (def_.mode == EmitterMode::Radius) {
     forEachRadiusArray(pool_, note);
+    return;
+  }
+  forEachGravityArray(pool_, note);
+  if (accelerates_) forEachPullArray(pool_, note);
 }
 
 void ParticleSystem::setStartColor(Color4B c) {
@@ -226,7 +297,7 @@ Affine ParticleSystem::referenceToNode(const Affine& nodeToWorld) const {
   return {};
 }
 
-void ParticleSystem::emit(const Affine& toReference, float dt) {
+void ParticleSystem::emit(Vec2 origin, float dt) {
   Pool& p = pool_;
   const auto i = static_cast<size_t>(count_);
   const float life = std::max(0.0f, spread(def_.life, def_.lifeVar));
@@ -236,7 +307,6 @@ void ParticleSystem::emit(const Affine& toReference, float dt) {
   const float inv = 1.0f / life;
   p.posX[i] = spread(0, def_.sourceVar.x);
   p.posY[i] = spread(0, def_.sourceVar.y);
-  const Vec2 origin = toReference.apply(emitterOrigin());
   p.originX[i] = origin.x;
   p.originY[i] = origin.y;
   const ColorF start = spreadColor(def_.startColor, def_.startColorVar);
@@ -254,16 +324,24 @@ void ParticleSystem::emit(const Affine& toReference, float dt) {
   const float rotation = spread(def_.startSpin, def_.startSpinVar);
   p.rotation[i] = rotation;
   p.deltaRotation[i] = (spread(def_.endSpin, def_.endSpinVar) - rotation) * inv;
-  const float a = degToRad(spread(def_.angle, def_.angleVar));
+  if (!spins_ && (rotation != 0 || p.deltaRotation[i] != 0)) {
+    spins_ = true;
+    noteMovedArrays();
+  }
+  const Vec2 direction = directionAt(spread(def_.angle, def_.angleVar));
   if (def_.mode == EmitterMode::Gravity) {
     const float speed = spread(def_.speed, def_.speedVar);
-    p.dirX[i] = std::cos(a) * speed;
-    p.dirY[i] = std::sin(a) * speed;
+    p.dirX[i] = direction.x * speed;
+    p.dirY[i] = direction.y * speed;
     p.radialAccel[i] = spread(def_.radialAccel, def_.radialAccelVar);
     p.tangentialAccel[i] = spread(def_.tangentialAccel, def_.tangentialAccelVar);
+    if (!accelerates_ && (p.radialAccel[i] != 0 || p.tangentialAccel[i] != 0)) {
+      accelerates_ = true;
+      noteMovedArrays();
+    }
   } else {
-    p.cosA[i] = std::cos(a);
-    p.sinA[i] = std::sin(a);
+    p.cosA[i] = direction.x;
+    p.sinA[i] = direction.y;
     p.radius[i] = spread(def_.startRadius, def_.startRadiusVar);
     p.deltaRadius[i] = (spread(def_.endRadius, def_.endRadiusVar) - p.radius[i]) * inv;
     p.radiansPerSecond[i] = degToRad(spread(def_.rotatePerSecond, def_.rotatePerSecondVar));
@@ -286,6 +364,11 @@ void ParticleSystem::setTurns(int begin, int end, float dt) {
 // Pulled outward (radial) and sideways (tangential) from the emission point,
 // plus gravity. The direction outward is the position over its length.
 void ParticleSystem::advanceGravity(int begin, int end, float dt) {
+  if (!accelerates_) {
+    stepFalling(pool_.posX.data(), pool_.posY.data(), pool_.dirX.data(), pool_.dirY.data(), begin,
+                end, dt, def_.gravity);
+    return;
+  }
   stepGravity(pool_.posX.data(), pool_.posY.data(), pool_.dirX.data(), pool_.dirY.data(),
               pool_.radialAccel.data(), pool_.tangentialAccel.data(), begin, end, dt, def_.gravity);
 }
@@ -296,33 +379,42 @@ void ParticleSystem::advanceRadius(int begin, int end, float dt) {
              pool_.deltaRadius.data(), begin, end, dt);
 }
 
-void ParticleSystem::advanceCommon(int begin, int end, float dt) {
+int ParticleSystem::advanceCommon(int begin, int end, float dt) {
   Pool& p = pool_;
   float* __restrict life = p.timeToLive.data();
-  for (int i = begin; i < end; ++i) life[i] -= dt;
-  for (auto [v, d] :
-       {std::pair{&p.r, &p.deltaR}, std::pair{&p.g, &p.deltaG}, std::pair{&p.b, &p.deltaB},
-        std::pair{&p.a, &p.deltaA}, std::pair{&p.rotation, &p.deltaRotation}}) {
-    float* __restrict value = v->data();
-    const float* __restrict delta = d->data();
-    for (int i = begin; i < end; ++i) value[i] += delta[i] * dt;
+  int dead = 0;
+  for (int i = begin; i < end; ++i) {
+    life[i] -= dt;
+    dead += life[i] > 0 ? 0 : 1;
   }
+  const auto fade = [begin, end, dt](std::vector<float>& v, const std::vector<float>& d) {
+    float* __restrict value = v.data();
+    const float* __restrict delta = d.data();
+    for (int i = begin; i < end; ++i) value[i] += delta[i] * dt;
+  };
+  fade(p.r, p.deltaR);
+  fade(p.g, p.deltaG);
+  fade(p.b, p.deltaB);
+  fade(p.a, p.deltaA);
+  if (spins_) fade(p.rotation, p.deltaRotation);
   float* __restrict size = p.size.data();
   const float* __restrict deltaSize = p.deltaSize.data();
   for (int i = begin; i < end; ++i) size[i] = std::max(0.0f, size[i] + deltaSize[i] * dt);
+  return dead;
 }
 
 // A dead particle's slot takes the last live one, as in a swap-remove; only
-// the arrays the emitter's mode reads move.
-void ParticleSystem::removeDead() {
+// the arrays the emitter's mode reads move. Stops once all `dead` are gone.
+void ParticleSystem::removeDead(int dead) {
   const float* life = pool_.timeToLive.data();
   int live = count_;
-  for (int i = 0; i < live;) {
+  for (int i = 0; dead > 0 && i < live;) {
     if (life[i] > 0) {
       ++i;
       continue;
     }
     --live;
+    --dead;
     for (float* v : moved_) v[i] = v[live];
   }
   count_ = live;
@@ -339,9 +431,9 @@ void ParticleSystem::update(float dt) {
     const float due = interval * (1 - 1e-4f);
     if (count_ < def_.totalParticles) emitCounter_ += dt;
     if (count_ < def_.totalParticles && emitCounter_ >= due) {
-      const Affine toReference = nodeToReference();
+      const Vec2 origin = nodeToReference().apply(emitterOrigin());
       while (count_ < def_.totalParticles && emitCounter_ >= due) {
-        emit(toReference, dt);
+        emit(origin, dt);
         emitCounter_ -= interval;
       }
     }
@@ -350,12 +442,12 @@ void ParticleSystem::update(float dt) {
   }
   // Every live particle ages and moves; those whose time ran out are then
   // dropped (their last move is never seen).
-  advanceCommon(0, count_, dt);
+  const int dead = advanceCommon(0, count_, dt);
   if (def_.mode == EmitterMode::Gravity)
     advanceGravity(0, count_, dt);
   else
     advanceRadius(0, count_, dt);
-  removeDead();
+  if (dead > 0) removeDead(dead);
   if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
 }
 

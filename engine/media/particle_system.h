@@ -132,12 +132,14 @@ class ParticleSystem final : public Node {
     std::vector<float> timeToLive;
   };
 
-  void emit(const Affine& toReference, float dt);
+  void emit(Vec2 origin, float dt);
   void advanceGravity(int begin, int end, float dt);
   void advanceRadius(int begin, int end, float dt);
-  void advanceCommon(int begin, int end, float dt);
+  // Ages and fades [begin, end); returns how many of them died.
+  int advanceCommon(int begin, int end, float dt);
   void setTurns(int begin, int end, float dt);
-  void removeDead();
+  void removeDead(int dead);
+  void noteMovedArrays();
   Affine referenceToNode(const Affine& nodeToWorld) const;
   Affine nodeToReference() const;
   Vec2 emitterOrigin() const;
@@ -152,6 +154,10 @@ class ParticleSystem final : public Node {
   float emitCounter_ = 0;
   float elapsed_ = 0;
   float turnDt_ = 0;  // step length the radius-mode turns were computed for
+  // Set once a particle is emitted that spins, or that is pulled outward or
+  // sideways: until then those arrays hold zeros and are neither advanced nor moved.
+  bool spins_ = false;
+  bool accelerates_ = false;
   bool active_ = true;
   bool autoRemove_ = false;
 };

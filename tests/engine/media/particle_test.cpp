@@ -200,6 +200,50 @@ TEST_F(ParticleTest, ParticlesFollowTheirPathsAtAnyStepLength) {
   }
 }
 
+TEST_F(ParticleTest, ParticlesFlyInTheirEmissionDirection) {
+  // Angles around the circle, below zero, past a whole turn and far past it.
+  for (const float angle :
+       {0.0f, 30.0f, 90.0f, 135.5f, 180.0f, 270.0f, 359.9f, -45.0f, -720.5f, 725.0f, 1e9f}) {
+    SCOPED_TRACE(angle);
+    ParticleDefinition d;
+    d.totalParticles = 1;
+    d.life = 100;
+    d.emissionRate = 1000;
+    d.angle = angle;
+    d.speed = 100;
+    Ref<ParticleSystem> p = ParticleSystem::create(d);
+    for (int i = 0; i < 60; ++i) p->update(1.0f / 60);  // one second of flight
+    const float a = degToRad(angle);
+    const Vec2 at = p->getParticleWorldPosition(0);
+    EXPECT_NEAR(at.x, 100 * std::cos(a), 0.01f);
+    EXPECT_NEAR(at.y, 100 * std::sin(a), 0.01f);
+  }
+}
+
+TEST_F(ParticleTest, AParticleKeepsItsOwnFlightWhenAnotherDies) {
+  // Two particles leave together: one upward, pulled in, living half a
+  // second; one rightward, pushed out, living a second and a half. Each
+  // draws its life, its angle and its pull, in that order.
+  ParticleDefinition d;
+  d.totalParticles = 2;
+  d.emissionRate = 120;
+  d.duration = 0.01f;  // both in the first step, then no more
+  d.life = 1, d.lifeVar = 0.5f;
+  d.angle = 90, d.angleVar = 90;
+  d.speed = 20;
+  d.radialAccelVar = 50;
+  random().scriptFractions({0, 0.5, 0, 1, 0, 1});
+  Ref<ParticleSystem> p = ParticleSystem::create(d);
+  p->update(1.0f / 60);
+  ASSERT_EQ(p->getParticleCount(), 2);
+  for (int i = 1; i < 60; ++i) p->update(1.0f / 60);
+  ASSERT_EQ(p->getParticleCount(), 1);
+  // Steps of a constant outward push of 50 from a speed of 20, one second on.
+  const Vec2 at = p->getParticleWorldPosition(0);
+  EXPECT_NEAR(at.x, 20 + 25, 1);
+  EXPECT_NEAR(at.y, 0, 0.01f);
+}
+
 TEST_F(ParticleTest, HugeCountsAreCapped) {
   writeFile("many.plist", particlePlist({{"maxParticles", "<integer>99999999</integer>"}}));
   EXPECT_EQ(ParticleSystem::create("many.plist")->getTotalParticles(), kMaxParticles);
