@@ -37,7 +37,32 @@ struct GpuTexture {
 // Rows of a picture sent to its GPU copy in one piece when it is made ahead.
 constexpr int kBandBytes = 1 << 20;
 
+// Bounds on screen, SDL's y-down pixels.
+struct Box {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Batches looked through, from the newest back, for one a quad may join.
+constexpr size_t kLookBack = 128;
+// Pixels a quad may reach beyond its corners' bounds (rounding, SDL's
+// triangle edges, a turned copy's resampling).
+constexpr float kBleed = 2;
+
 }  // namespace
+
+// Quads of one texture and blend sent out together. A quad may join an
+// earlier batch of its kind only past batches it does not touch, so every
+// pixel still sees its quads in drawing order.
+struct SdlBackend::Batch {
+  uint64_t texture = 0;             // 0: untextured
+  const Texture* source = nullptr;  // alive while the batch is open
+  GpuTexture* gpu = nullptr;        // its GPU copies (map entries stay put)
+  SDL_Texture* sdl = nullptr;
+  float wide = 1, high = 1;  // the texture's size in pixels
+  BlendMode blend = BlendMode::Alpha;
+  Box box;                      // of its quads
+  size_t quads = 0, first = 0;  // first: where its quads start in the grouped vertices
+};
 
 struct SdlBackend::Impl {
   SDL_Renderer* renderer = nullptr;  // owned
@@ -47,25 +72,28 @@ struct SdlBackend::Impl {
   bool prescale = false;  // copyRects and drawn at SDL's scale 1: scaled copies may be prescaled
   PrescaledCopies prescaled;
   std::unordered_map<uint64_t, GpuTexture> textures;  // by Texture id
-  const Texture* batchSource = nullptr;  // the batch texture, alive while the batch is open
-  GpuTexture* batchGpu = nullptr;        // its GPU copies (map entries stay put)
-  // The open batch: quads of one texture and blend, not yet submitted. Both
-  // arrays only grow; indices hold the fixed two-triangle pattern per quad.
-  std::vector<SDL_Vertex> vertices;  // 4 per quad slot
+  // The frame's batches not yet sent, in drawing order, and their quads in
+  // the order they came. The arrays only grow; indices hold the fixed
+  // two-triangle pattern per quad.
+  std::vector<Batch> open;
+  std::vector<SDL_Vertex> arrived;   // 4 per quad slot, in arrival order
+  std::vector<uint32_t> owner;       // per quad slot, its batch in `open`
+  std::vector<SDL_Vertex> vertices;  // 4 per quad slot, grouped by batch to be sent
   std::vector<int> indices;          // 6 per quad slot
-  size_t quads = 0;                  // quads in the open batch
+  size_t quads = 0;                  // quads arrived and not yet sent
   void ensureRoomFor(size_t quadCount);
-  uint64_t batchTexture = 0;  // 0: untextured
-  SDL_Texture* batchSdl = nullptr;
-  float batchWide = 1, batchHigh = 1;  // the batch texture's size in pixels
-  BlendMode batchBlend = BlendMode::Alpha;
+  // The batch in `open` a quad of this kind and bounds joins: the newest of
+  // its kind it can reach without passing one it touches; -1 if none.
+  long batchToJoin(uint64_t texture, BlendMode blend, const Box& box) const;
+  bool usesTexture(uint64_t id) const;
   int batches = 0, lastBatches = 0;
   // The texture's GPU copies, made on first need, with every row sent when
   // `whole` (else none yet); null when SDL cannot make them.
   GpuTexture* copiesOf(const Texture& texture, bool whole = true);
   // Sends up to `count` more rows of the plain copy.
   void sendRows(GpuTexture& copy, const Texture& texture, int count);
-  void usePrescaled(RectCopy& c, bool mirrored, SDL_Texture*& t, TextureMods*& mods);
+  void usePrescaled(const Batch& b, RectCopy& c, bool mirrored, SDL_Texture*& t,
+                    TextureMods*& mods);
 };
 
 namespace {
@@ -91,6 +119,25 @@ int nearest(float v) {
 
 SDL_FPoint minus(SDL_FPoint a, SDL_FPoint b) {
   return {a.x - b.x, a.y - b.y};
+}
+
+bool touches(const Box& a, const Box& b) {
+  return a.left < b.right + kBleed && b.left < a.right + kBleed && a.top < b.bottom + kBleed &&
+         b.top < a.bottom + kBleed;
+}
+
+Box boundsOf(const SDL_Vertex* q) {
+  Box b{q[0].position.x, q[0].position.y, q[0].position.x, q[0].position.y};
+  for (int i = 1; i < 4; ++i) {
+    b.left = std::min(b.left, q[i].position.x), b.right = std::max(b.right, q[i].position.x);
+    b.top = std::min(b.top, q[i].position.y), b.bottom = std::max(b.bottom, q[i].position.y);
+  }
+  return b;
+}
+
+void grow(Box& b, const Box& more) {
+  b.left = std::min(b.left, more.left), b.right = std::max(b.right, more.right);
+  b.top = std::min(b.top, more.top), b.bottom = std::max(b.bottom, more.bottom);
 }
 
 bool sameColor(const SDL_Vertex* q) {
@@ -216,6 +263,8 @@ void SdlBackend::Impl::ensureRoomFor(size_t quadCount) {
   size_t slots = vertices.size() / 4;
   if (quadCount <= slots) return;
   while (slots < quadCount) slots = slots ? slots * 2 : 4096;
+  arrived.resize(4 * slots);
+  owner.resize(slots);
   vertices.resize(4 * slots);
   indices.resize(6 * slots);
   constexpr int kPattern[6] = {0, 1, 2, 0, 2, 3};  // two triangles sharing the 0-2 diagonal
@@ -225,6 +274,7 @@ void SdlBackend::Impl::ensureRoomFor(size_t quadCount) {
 
 SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   impl_->ensureRoomFor(4096);
+  impl_->open.reserve(256);
   addTextureObserver(this);
 }
 
@@ -248,9 +298,7 @@ void SdlBackend::setFlipHeight(float height) {
 
 void SdlBackend::shutdown() {
   impl_->quads = 0;
-  impl_->batchSdl = nullptr;
-  impl_->batchGpu = nullptr;
-  impl_->batchSource = nullptr;
+  impl_->open.clear();
   impl_->prescaled.clear();
   for (auto& [id, t] : impl_->textures) destroyGpuTexture(t);
   impl_->textures.clear();
@@ -260,7 +308,7 @@ void SdlBackend::shutdown() {
 
 void SdlBackend::abandon() {
   impl_->quads = 0;
-  impl_->batchSdl = nullptr;
+  impl_->open.clear();
   impl_->prescaled.abandon();
   impl_->textures.clear();
   impl_->renderer = nullptr;
@@ -327,82 +375,96 @@ void SdlBackend::flush() {
   Impl& m = *impl_;
   if (m.quads == 0 || !m.renderer) {
     m.quads = 0;
+    m.open.clear();
     return;
   }
-  if (!m.batchSdl) SDL_SetRenderDrawBlendMode(m.renderer, toSdl(m.batchBlend));
-  if (m.copyRects && m.batchSdl)
-    flushAsCopies(m.quads);
-  else
-    drawGeometry(0, m.quads);
-  ++m.batches;
+  size_t first = 0;
+  for (Batch& b : m.open) {
+    b.first = first;
+    first += b.quads;
+    b.quads = 0;  // counts the quads placed below
+  }
+  for (size_t q = 0; q < m.quads; ++q) {
+    Batch& b = m.open[m.owner[q]];
+    std::copy_n(&m.arrived[4 * q], 4, &m.vertices[4 * (b.first + b.quads++)]);
+  }
+  for (const Batch& b : m.open) {
+    const SDL_Vertex* q = &m.vertices[4 * b.first];
+    if (!b.sdl) SDL_SetRenderDrawBlendMode(m.renderer, toSdl(b.blend));
+    if (m.copyRects && b.sdl)
+      flushAsCopies(b, q);
+    else
+      drawGeometry(b, q, b.quads);
+  }
+  m.batches += int(m.open.size());
+  m.open.clear();
   m.quads = 0;
 }
 
-void SdlBackend::flushAsCopies(size_t quadCount) {
+void SdlBackend::flushAsCopies(const Batch& b, const SDL_Vertex* quads) {
   Impl& m = *impl_;
-  GpuTexture& g = *m.batchGpu;
-  const SDL_BlendMode blend = toSdl(m.batchBlend);
+  GpuTexture& g = *b.gpu;
+  const SDL_BlendMode blend = toSdl(b.blend);
   // An opaque picture at full opacity covers what lies below: a plain copy.
-  const bool opaque = g.opaque && m.batchBlend == BlendMode::Alpha;
+  const bool opaque = g.opaque && b.blend == BlendMode::Alpha;
   size_t run = 0;  // first quad of the geometry run still to send
-  for (size_t i = 0; i < quadCount; ++i) {
-    const SDL_Vertex* q = &m.vertices[4 * i];
+  for (size_t i = 0; i < b.quads; ++i) {
+    const SDL_Vertex* q = quads + 4 * i;
     RectCopy c;
-    if (!asRectCopy(q, m.batchWide, m.batchHigh, c)) continue;
-    if (run < i) drawGeometry(run, i);
+    if (!asRectCopy(q, b.wide, b.high, c)) continue;
+    if (run < i) drawGeometry(b, quads + 4 * run, i - run);
     run = i + 1;
     const SDL_Color k = q[0].color;
-    const SDL_BlendMode b = opaque && k.a == 255 ? SDL_BLENDMODE_NONE : blend;
+    const SDL_BlendMode mode = opaque && k.a == 255 ? SDL_BLENDMODE_NONE : blend;
     SDL_Texture* t = g.plain;
     TextureMods* mods = &g.plainMods;
     bool mirrored = false;
     if (c.angle == 0 && c.flip == SDL_FLIP_HORIZONTAL) {
-      if (!g.mirrored) g.mirrored = makeMirrored(m.renderer, *m.batchSource);
+      if (!g.mirrored) g.mirrored = makeMirrored(m.renderer, *b.source);
       if (g.mirrored) {
         t = g.mirrored;
         mods = &g.mirroredMods;
         mirrored = true;
-        c.src.x = int(m.batchWide) - c.src.x - c.src.w;
+        c.src.x = int(b.wide) - c.src.x - c.src.w;
         c.flip = SDL_FLIP_NONE;
       }
     }
-    if (m.prescale) m.usePrescaled(c, mirrored, t, mods);
-    setMods(t, *mods, k, b);
+    if (m.prescale) m.usePrescaled(b, c, mirrored, t, mods);
+    setMods(t, *mods, k, mode);
     if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
       SDL_RenderCopyF(m.renderer, t, &c.src, &c.dst);
     else
       SDL_RenderCopyExF(m.renderer, t, &c.src, &c.dst, c.angle, nullptr, c.flip);
   }
-  if (run < quadCount) drawGeometry(run, quadCount);
+  if (run < b.quads) drawGeometry(b, quads + 4 * run, b.quads - run);
 }
 
 // A plain copy that changes the picture's size goes out unscaled from a copy
 // scaled ahead of time, once the size has held for a frame.
-void SdlBackend::Impl::usePrescaled(RectCopy& c, bool mirrored, SDL_Texture*& t,
+void SdlBackend::Impl::usePrescaled(const Batch& b, RectCopy& c, bool mirrored, SDL_Texture*& t,
                                     TextureMods*& mods) {
   const int wide = int(c.dst.w), high = int(c.dst.h);
   if (c.angle != 0 || c.flip != SDL_FLIP_NONE || (c.src.w == wide && c.src.h == high)) return;
-  if (c.src.x < 0 || c.src.y < 0 || c.src.x + c.src.w > int(batchWide) ||
-      c.src.y + c.src.h > int(batchHigh))
+  if (c.src.x < 0 || c.src.y < 0 || c.src.x + c.src.w > int(b.wide) ||
+      c.src.y + c.src.h > int(b.high))
     return;  // SDL clips such a source first; left to it
   const bool pokesOut =
       c.dst.x < 0 || c.dst.y < 0 || c.dst.x + c.dst.w > viewWide || c.dst.y + c.dst.h > viewHigh;
   TextureMods* scaledMods = nullptr;
   SDL_Texture* scaled =
-      prescaled.find(renderer, *batchSource, mirrored, c.src, wide, high, pokesOut, scaledMods);
+      prescaled.find(renderer, *b.source, mirrored, c.src, wide, high, pokesOut, scaledMods);
   if (!scaled) return;
   t = scaled;
   mods = scaledMods;
   c.src = {0, 0, wide, high};
 }
 
-void SdlBackend::drawGeometry(size_t firstQuad, size_t endQuad) {
+void SdlBackend::drawGeometry(const Batch& b, const SDL_Vertex* quads, size_t quadCount) {
   Impl& m = *impl_;
   // Geometry carries its colours in its corners; the texture itself is unmodulated.
-  if (m.batchGpu)
-    setMods(m.batchSdl, m.batchGpu->plainMods, {255, 255, 255, 255}, toSdl(m.batchBlend));
-  SDL_RenderGeometry(m.renderer, m.batchSdl, m.vertices.data(), int(4 * m.quads),
-                     m.indices.data() + 6 * firstQuad, int(6 * (endQuad - firstQuad)));
+  if (b.gpu) setMods(b.sdl, b.gpu->plainMods, {255, 255, 255, 255}, toSdl(b.blend));
+  SDL_RenderGeometry(m.renderer, b.sdl, quads, int(4 * quadCount), m.indices.data(),
+                     int(6 * quadCount));
 }
 
 void SdlBackend::drawQuad(const Texture* texture, const Vertex (&corners)[4], BlendMode blend) {
@@ -428,35 +490,54 @@ bool SdlBackend::isOffScreen(const Vertex* corners) const {
   return maxX <= 0 || minX >= m.viewWide || maxY <= bottom || minY >= m.height;
 }
 
+long SdlBackend::Impl::batchToJoin(uint64_t texture, BlendMode blend, const Box& box) const {
+  const size_t oldest = open.size() > kLookBack ? open.size() - kLookBack : 0;
+  for (size_t k = open.size(); k-- > oldest;) {
+    const Batch& b = open[k];
+    if (b.texture == texture && b.blend == blend) return long(k);
+    if (touches(b.box, box)) return -1;
+  }
+  return -1;
+}
+
+bool SdlBackend::Impl::usesTexture(uint64_t id) const {
+  return std::any_of(open.begin(), open.end(), [id](const Batch& b) { return b.texture == id; });
+}
+
 void SdlBackend::addQuad(const Texture* texture, const Vertex* corners, BlendMode blend) {
   Impl& m = *impl_;
   if (!m.renderer || isInvisible(corners) || isOffScreen(corners)) return;
-  const uint64_t id = texture ? texture->getId() : 0;
-  if (id != m.batchTexture || blend != m.batchBlend || m.quads == 0) {
-    flush();
-    SDL_Texture* sdl = nullptr;
-    GpuTexture* gpu = nullptr;
-    if (texture) {
-      gpu = m.copiesOf(*texture);
-      if (!gpu) return;
-      sdl = gpu->plain;
-      m.batchWide = float(texture->getPixelsWide());
-      m.batchHigh = float(texture->getPixelsHigh());
-    }
-    m.batchTexture = id;
-    m.batchSdl = sdl;
-    m.batchGpu = gpu;
-    m.batchSource = texture;
-    m.batchBlend = blend;
-  }
-  if (4 * (m.quads + 1) > m.vertices.size()) m.ensureRoomFor(m.quads + 1);
-  SDL_Vertex* out = &m.vertices[4 * m.quads++];
+  if (m.quads + 1 > m.owner.size()) m.ensureRoomFor(m.quads + 1);
+  SDL_Vertex* out = &m.arrived[4 * m.quads];
   for (int i = 0; i < 4; ++i) {
     const Vertex& v = corners[i];
     out[i] = {{v.position.x, m.height - v.position.y},
               {v.color.r, v.color.g, v.color.b, v.color.a},
               {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
   }
+  const Box box = boundsOf(out);
+  const uint64_t id = texture ? texture->getId() : 0;
+  long join = m.batchToJoin(id, blend, box);
+  if (join < 0) {
+    Batch b;
+    b.box = box;
+    if (texture) {
+      b.gpu = m.copiesOf(*texture);
+      if (!b.gpu) return;
+      b.sdl = b.gpu->plain;
+      b.wide = float(texture->getPixelsWide());
+      b.high = float(texture->getPixelsHigh());
+    }
+    b.texture = id;
+    b.source = texture;
+    b.blend = blend;
+    join = long(m.open.size());
+    m.open.push_back(b);
+  }
+  Batch& b = m.open[size_t(join)];
+  grow(b.box, box);
+  ++b.quads;
+  m.owner[m.quads++] = uint32_t(join);
 }
 
 GpuTexture* SdlBackend::Impl::copiesOf(const Texture& texture, bool whole) {
@@ -509,13 +590,7 @@ void SdlBackend::onTextureDestroyed(uint64_t id) {
   impl_->prescaled.forget(id);
   auto it = impl_->textures.find(id);
   if (it == impl_->textures.end()) return;
-  if (impl_->batchTexture == id) {
-    flush();
-    impl_->batchTexture = 0;
-    impl_->batchSdl = nullptr;
-    impl_->batchGpu = nullptr;
-    impl_->batchSource = nullptr;
-  }
+  if (impl_->usesTexture(id)) flush();
   destroyGpuTexture(it->second);
   impl_->textures.erase(it);
 }

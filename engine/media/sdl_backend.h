@@ -1,6 +1,10 @@
 // sdl_backend.h: drawing through an SDL_Renderer, shared by the window back
-// end and the headless one. Consecutive quads with the same texture and blend
-// are gathered into one batch and sent out together. On a GPU renderer a
+// end and the headless one. Quads with the same texture and blend are
+// gathered into one batch and sent out together: a quad joins the newest
+// batch of its texture and blend in the frame when none of the batches drawn
+// since touches its bounds (so every pixel still sees its quads in drawing
+// order), else it opens a new one; a solid rectangle, the frame's end and a
+// dying texture send every open batch out. On a GPU renderer a
 // batch is one geometry submission with linear filtering. SDL's software
 // triangle filler does not sample textures texel-exactly, so on a software
 // renderer every screen-aligned quad of a batch (plain, flipped or a quarter
@@ -22,6 +26,7 @@
 #include "engine/media/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -64,9 +69,10 @@ class SdlBackend : public Renderer, private TextureObserver {
 
  private:
   struct Impl;
-  // Sends the open batch as rectangle copies where exact, geometry elsewhere.
-  void flushAsCopies(size_t quadCount);
-  void drawGeometry(size_t firstQuad, size_t endQuad);
+  struct Batch;
+  // Sends a batch's quads as rectangle copies where exact, geometry elsewhere.
+  void flushAsCopies(const Batch& batch, const SDL_Vertex* quads);
+  void drawGeometry(const Batch& batch, const SDL_Vertex* quads, size_t quadCount);
   void onTextureDestroyed(uint64_t id) override;
   void addQuad(const Texture* texture, const Vertex* corners, BlendMode blend);
   bool isOffScreen(const Vertex* corners) const;

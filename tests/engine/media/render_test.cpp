@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/media/software_renderer.h"
@@ -207,6 +208,88 @@ TEST_F(RenderTest, SpritesOfOneSheetGoOutInOneBatch) {
   }
   Director::get().drawFrame();
   EXPECT_EQ(screen.getBatchCount(), 1);
+}
+
+TEST_F(RenderTest, QuadsJoinAnEarlierBatchOfTheirPictureOnlyPastWhatTheyDoNotCover) {
+  // Squares 20 wide (x - 10 to x + 10) at mid-height, in drawing order.
+  writeSolid("red.png", 4, 4, 0xFF0000FF);
+  writeSolid("blue.png", 4, 4, 0x0000FFFF);
+  constexpr Color4B kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
+  struct Square {
+    const char* picture;
+    float x;
+    bool additive;
+  };
+  struct Probe {
+    int x;
+    Color4B color;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Square> squares;
+    int batches;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"apart: one batch a picture",
+       {{"red.png", 15, false},
+        {"blue.png", 40, false},
+        {"red.png", 65, false},
+        {"blue.png", 90, false}},
+       2,
+       {{15, kRed}, {40, kBlue}, {65, kRed}, {90, kBlue}}},
+      {"overlapping: the later one stays on top",
+       {{"red.png", 30, false}, {"blue.png", 45, false}, {"red.png", 60, false}},
+       3,
+       {{37, kBlue}, {52, kRed}}},
+      {"the way back is blocked by the one it covers",
+       {{"red.png", 15, false},
+        {"blue.png", 45, false},
+        {"blue.png", 80, false},
+        {"red.png", 85, false}},
+       3,
+       {{15, kRed}, {45, kBlue}, {72, kBlue}, {83, kRed}}},
+      {"another blend is another batch",
+       {{"red.png", 15, false}, {"red.png", 45, true}, {"red.png", 75, false}},
+       2,
+       {{15, kRed}, {45, {255, 0, 80, 255}}, {75, kRed}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Ref<Sprite>> made;
+    for (const Square& q : c.squares) {
+      Ref<Sprite> s = Sprite::create(q.picture);
+      s->setScale(5);
+      s->setPosition(q.x, 40);
+      s->setBlendAdditive(q.additive);
+      scene->addChild(s.get());
+      made.push_back(s);
+    }
+    Director::get().drawFrame();
+    EXPECT_EQ(screen.getBatchCount(), c.batches) << c.name;
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(screen.pixelAt(p.x, 40), p.color) << c.name << " at x " << p.x;
+    for (auto& s : made) s->removeFromParent();
+  }
+}
+
+TEST_F(RenderTest, QuadsAfterASolidRectangleAreDrawnOverIt) {
+  writeSolid("red.png", 4, 4, 0xFF0000FF);
+  Ref<Texture> red = TextureCache::get().addImage("red.png");
+  auto square = [](float x) {
+    const Color4B white{255, 255, 255, 255};
+    return std::array<Vertex, 4>{{{{x, 30}, {0, 1}, white},
+                                  {{x + 20, 30}, {1, 1}, white},
+                                  {{x + 20, 50}, {1, 0}, white},
+                                  {{x, 50}, {0, 0}, white}}};
+  };
+  screen.beginFrame(kClear);
+  const auto first = square(10), second = square(50);
+  screen.drawQuads(red.get(), first.data(), 1, BlendMode::Alpha);
+  screen.fillRect({{40, 0}, {40, 80}}, {0, 255, 0, 255});
+  screen.drawQuads(red.get(), second.data(), 1, BlendMode::Alpha);
+  screen.endFrame();
+  EXPECT_EQ(screen.pixelAt(20, 40), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(screen.pixelAt(60, 40), (Color4B{255, 0, 0, 255})) << "not hidden under the rectangle";
+  EXPECT_EQ(screen.pixelAt(75, 40), (Color4B{0, 255, 0, 255}));
 }
 
 TEST_F(RenderTest, TurnedSpriteInsideABatchKeepsDrawingOrderAndItsOwnTint) {
