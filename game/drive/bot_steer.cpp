@@ -32,6 +32,9 @@ constexpr float kFullMeter = 100;
 // Street depth, in fighter heights, within which a power is thrown at an enemy
 // (measured: wider lanes throw more often and clear stage 1 Easy most often).
 constexpr float kLane = 1.0f;
+// Share of that lane beyond which an enemy right across is stepped to rather
+// than turned to; wider than half a step across, so one step lines it up.
+constexpr float kAcrossLane = 0.4f;
 // Enemies in reach that make a fighter step back or jump away.
 constexpr int kCrowd = 2;
 // The human style: steps from looking to acting (150 to 250 ms at 60 Hz),
@@ -150,7 +153,12 @@ Bot::Plan Bot::planExpert(Pilot& pilot, const Look& seen, const Pad& pad) {
   }
   // Charged: line up with the enemy, face it, and throw the power, which
   // beats runners at once.
-  if (!inLane) return {seen.dy > 0 ? pad.up : pad.down, KeyCode::None};
+  // An enemy nearer along the street than a strike reaches but well across
+  // it is lined up with first: turning to it there only walks past it and
+  // back for ever, and a power from there passes over or under it.
+  const bool across =
+      std::fabs(seen.dx) < seen.reach && std::fabs(seen.dy) > kAcrossLane * seen.lane;
+  if (!inLane || across) return {seen.dy > 0 ? pad.up : pad.down, KeyCode::None};
   if (!seen.inFront) {
     // A step along the street turns the fighter; where the street's end
     // refuses it, the escape turns with a step across (up faces right).

@@ -64,6 +64,19 @@ TEST(BotRun, FightsThatOnceRanForeverEndWithinTenSimulatedMinutes) {
   }
 }
 
+// Fights the bot once never ended: the last runners of a wave stood right
+// below player 1, who turned to them, walked past and turned back for ever,
+// and whose powers flew over them.
+TEST(BotRun, LinesUpWithTheLastRunnersRightAcrossTheStreet) {
+  for (const char* args :
+       {"--stage 1 --difficulty 1 --seed 100105",
+        "--stage 7 --difficulty 1 --seed 41 --team girl,ryu,ryuevil,krio,darkjon",
+        "--stage 7 --difficulty 1 --seed 153 --team girl,ryu,ryuevil,krio,darkjon"}) {
+    const nlohmann::json result = fightResult(std::string(args) + " --seconds 600");
+    EXPECT_NE(result.value("outcome", ""), "unfinished") << args << ": " << result;
+  }
+}
+
 TEST(BotRun, ClearsStageOneOnEasyWithinTenSimulatedMinutes) {
   const nlohmann::json result = fightResult("--stage 1 --difficulty 1 --seed 2 --seconds 600");
   EXPECT_EQ(result["outcome"], "cleared") << result;
