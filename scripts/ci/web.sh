@@ -16,7 +16,10 @@
 #      no console warning or error; screenshots and timings go to
 #      build/web-ci/;
 #   4. a fight recorded on the desktop plays back in the page (?replay=) and
-#      one recorded in the page on the desktop, each to its closing hash.
+#      one recorded in the page on the desktop, each to its closing hash;
+#   5. the page's net link against the native relay on loopback: two pages
+#      meet in a room and swap messages in order, and a refusal, the relay
+#      killed, no relay and a bad address each close it with its reason.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -69,3 +72,7 @@ node "$tester/browser_test.mjs" build/web build/web-ci
 
 # 4. Fights cross between the desktop and the page, both ways.
 node "$tester/replay_test.mjs" build/web "$(realpath "$native/bin/zorvane")" build/web-ci/replays
+
+# 5. The browser's WebSocket link against the relay.
+cmake --build build/web-cmake -j "${WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}" --target zorvane_link_probe
+node "$tester/link_test.mjs" build/web-cmake/bin "$(realpath "$native/bin/zorvane-relay")"
