@@ -57,6 +57,12 @@ void Director::swapTo(Scene* next) {
   running_ = incoming;
   if (!running_->isRunning()) running_->onEnter();
   if (sceneObserver_) sceneObserver_(running_.get());
+  // What only the old scene used (its pictures and frames) goes with it, so
+  // a screen does not hold the last one's pictures while it runs.
+  if (old && old != incoming) {
+    old = nullptr;
+    purgeCachedData();
+  }
 }
 
 void Director::applyPendingScene() {

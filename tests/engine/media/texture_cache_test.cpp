@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/renderer.h"
+#include "engine/media/sprite.h"
 #include "media_fixture.h"
 
 namespace eng::test {
@@ -242,6 +243,41 @@ TEST_F(TextureCacheTest, PurgeDropsOnlyUnusedTextures) {
   Director::get().purgeCachedData();
   EXPECT_EQ(TextureCache::get().getTextureForKey("kept.png"), kept.get());
   EXPECT_EQ(TextureCache::get().getTextureForKey("dropped.png"), nullptr);
+}
+
+// A new screen keeps the pictures it shows; the pictures and sheet frames only
+// the last screen showed go with it, straight or through a fade. A picture
+// both show stays the same decoded copy.
+TEST_F(TextureCacheTest, ASceneChangeReleasesWhatOnlyTheOldSceneShowed) {
+  for (const char* p : {"menu.png", "both.png", "fight.png", "sheet.png"})
+    writeSolid(p, 4, 4, 0xFFFFFFFF);
+  for (const float fade : {0.0f, 0.5f}) {
+    TextureCache& cache = TextureCache::get();
+    SpriteFrameCache::get().addSpriteFrame(
+        SpriteFrame::create(cache.addImage("sheet.png"), {{0, 0}, {2, 2}}), "hero");
+    Ref<Scene> menu = Scene::create();
+    menu->addChild(Sprite::create("menu.png").get());
+    menu->addChild(Sprite::create("both.png").get());
+    menu->addChild(Sprite::createWithSpriteFrameName("hero").get());
+    Director::get().replaceScene(menu.get());
+    steps(1);
+    const Texture* both = cache.getTextureForKey("both.png");
+    ASSERT_NE(both, nullptr);
+    Ref<Scene> fight = Scene::create();
+    fight->addChild(Sprite::create("fight.png").get());
+    fight->addChild(Sprite::create("both.png").get());
+    Director::get().replaceScene(fight.get(), fade);
+    menu = nullptr;
+    steps(40);
+    ASSERT_EQ(Director::get().getRunningScene(), fight.get()) << fade;
+    EXPECT_EQ(cache.getTextureForKey("menu.png"), nullptr) << fade;
+    EXPECT_EQ(cache.getTextureForKey("sheet.png"), nullptr) << fade;
+    EXPECT_EQ(SpriteFrameCache::get().getSpriteFrameByName("hero"), nullptr) << fade;
+    EXPECT_EQ(cache.getTextureForKey("both.png"), both) << fade;
+    EXPECT_NE(cache.getTextureForKey("fight.png"), nullptr) << fade;
+    Director::get().replaceScene(Scene::create().get());
+    steps(1);
+  }
 }
 
 }  // namespace
