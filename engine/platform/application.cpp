@@ -148,6 +148,7 @@ int AppShell::run(Application& app) {
   InputDispatcher::get();
   static const bool hooked = std::atexit(onExitInsideRun) == 0;
   (void)hooked;
+  prepareHostHeap();
   if (!startSdl() || windowRefused_) return 1;
   gShellInRun = this;
   app_ = &app;

@@ -37,6 +37,9 @@ std::string whyHostHasNoDisplay(double) {
   return inPage() ? "" : "no page to draw in (node)";
 }
 
+// The page's allocator is left to its defaults.
+void prepareHostHeap() {}
+
 bool hostHasThreads() {
   return false;
 }

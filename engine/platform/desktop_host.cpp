@@ -1,6 +1,10 @@
 // desktop_host.cpp: the host of a desktop process.
 #include <SDL2/SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdlib>
 
 #include "engine/platform/display_probe.h"
@@ -36,6 +40,19 @@ std::string whyHostHasNoDisplay(double probeSeconds) {
 
 bool hostHasThreads() {
   return true;
+}
+
+// glibc maps blocks above a threshold on their own, but raises that threshold
+// to the size of each mapped block freed (up to 32 MiB): after the first
+// picture a screen lets go of, pictures come from the heap, where a freed one
+// stays counted in the process between smaller blocks that outlive it, and
+// the two threads that decode pictures each keep their own heap of them. A
+// fixed threshold keeps every block of a picture's size mapped and returned.
+void prepareHostHeap() {
+#if defined(__GLIBC__)
+  constexpr int kMappedFrom = 128 << 10;
+  mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+#endif
 }
 
 void runHostFrameLoop(std::function<FrameOutcome()> frame) {

@@ -28,6 +28,12 @@ std::string whyHostHasNoDisplay(double probeSeconds);
 // Worker threads can be started (false in the single-threaded browser build).
 bool hostHasThreads();
 
+// Sets the memory allocator up for a game that decodes pictures of several
+// megabytes and lets them go again when a screen changes. Desktop: every
+// large block is mapped on its own, so a freed picture goes back to the
+// system at once; the browser's allocator is left as it is.
+void prepareHostHeap();
+
 // Runs `frame` until it returns Finished. The desktop host loops in place
 // and returns afterwards. The browser host hands `frame` to the page's
 // animation frames and never returns: the call unwinds its callers' stack,
