@@ -31,7 +31,7 @@ eng::Ref<eng::Scene> startFight(int stage, int difficulty) {
 }
 
 void BM_BotFight(benchmark::State& state) {
-  RunOptions options;
+  BotOrders options;
   options.stage = static_cast<int>(state.range(0));
   options.difficulty = static_cast<int>(state.range(1));
   long steps = 0;

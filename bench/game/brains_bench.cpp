@@ -11,9 +11,9 @@
 #include "engine/core/random.h"
 #include "engine/media/asset_path.h"
 #include "engine/media/sprite.h"
-#include "game/state/game_state.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/state/game_state.h"
 
 namespace {
 

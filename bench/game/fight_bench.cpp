@@ -33,11 +33,11 @@
 #include "engine/media/texture_cache.h"
 #include "engine/physics/physics_body.h"
 #include "engine/platform/writable_path.h"
-#include "game/state/game_state.h"
-#include "game/record/world_dump.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/record/world_dump.h"
+#include "game/state/game_state.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/writable_path.h"
-#include "game/state/game_state.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/progress/progress_files.h"
+#include "game/state/game_state.h"
 
 namespace zorvane::bench {
 

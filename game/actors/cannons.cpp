@@ -13,10 +13,10 @@
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_body.h"
-#include "game/state/screen.h"
 #include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/state/screen.h"
 
 namespace zorvane {
 namespace {

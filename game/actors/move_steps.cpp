@@ -12,8 +12,8 @@
 #include "engine/core/director.h"
 #include "engine/media/animation_cache.h"
 #include "engine/media/particle_system.h"
-#include "game/state/game_state.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/state/game_state.h"
 
 namespace zorvane::moves {
 

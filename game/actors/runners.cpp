@@ -19,10 +19,10 @@
 #include "engine/physics/physics_body.h"
 #include "game/actors/move_steps.h"
 #include "game/actors/runner_state.h"
-#include "game/state/screen.h"
 #include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/state/screen.h"
 
 namespace zorvane {
 namespace {

@@ -4,14 +4,15 @@
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/ui/ui_util.h"
-#include "game/state/game_state.h"
-#include "game/menus/logo_video.h"
-#include "game/record/replay_player.h"
-#include "game/progress/save_notices.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/menus/logo_video.h"
 #include "game/menus/menu_scene.h"
 #include "game/platform/desktop_services.h"
+#include "game/progress/save_notices.h"
+#include "game/record/replay_player.h"
+#include "game/state/game_state.h"
+#include "game/state/ui_look.h"
 
 namespace zorvane {
 namespace {
@@ -48,14 +49,6 @@ void startFirstScene(const RunOptions& options) {
   auto scene = EndlessFightScene::scene(team.data(), options.opponent.c_str(), options.difficulty,
                                         1, 0, 0, options.stage, options.mode);
   eng::Director::get().runWithScene(scene.get());
-}
-
-eng::ModalBoxStyle messageBoxStyle() {
-  return {"fonts/Marker Felt.TTF", 44, 30, 0.6f};
-}
-
-void useThumbSizedTargets() {
-  eng::setMinimumTouchFraction(0.105f);
 }
 
 void AppDelegate::onLaunched(eng::AppShell& shell) {

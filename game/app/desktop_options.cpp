@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>  // command-line parsing
 #include <charconv>
 
-#include "game/app/settings.h"
+#include "game/progress/settings.h"
 
 #ifndef ZORVANE_VERSION
 #define ZORVANE_VERSION "unknown"

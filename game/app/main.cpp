@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/platform/stop_signals.h"
-#include "game/drive/gallery.h"
 #include "game/app/run_options.h"
 #include "game/app/runner.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/app/desktop_options.h"
+#include "game/drive/bot_orders.h"
 
 namespace zorvane {
 
@@ -20,9 +21,6 @@ struct Screenshot {
   std::string path;
   double at = 0;  // simulated seconds
 };
-
-// How the bot plays (bot.h describes both).
-enum class BotStyle { Expert, Human };
 
 struct RunOptions {
   bool headless = false;

@@ -30,22 +30,22 @@
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/writable_path.h"
 #include "game/app/app_delegate.h"
-#include "game/drive/bot.h"
-#include "game/record/event_log.h"
-#include "game/drive/input_script.h"
 #include "game/app/memory_report.h"
+#include "game/drive/bot.h"
+#include "game/drive/gallery.h"
+#include "game/drive/input_script.h"
 #include "game/drive/monkey.h"
+#include "game/progress/progress_files.h"
+#include "game/progress/save_notices.h"
+#include "game/progress/settings.h"
+#include "game/record/event_log.h"
 #include "game/record/replay_player.h"
 #include "game/record/replay_recorder.h"
-#include "game/progress/save_notices.h"
-#include "game/app/settings.h"
 #include "game/record/world_dump.h"
-#include "game/progress/progress_files.h"
+#include "game/state/run_end.h"
 
 namespace zorvane {
 namespace {
-
-int exitStatus = 0;  // set by requestExit; the run's status when it ends
 
 // Half a step: times in scripts and --at are matched to the nearest step.
 constexpr double kTimeSlack = 0.5 / 60.0;
@@ -150,7 +150,9 @@ bool ScenarioRunner::begin() {
   } else {
     recorder_ = std::make_unique<ReplayRecorder>(eng::getWritablePath() + "replays/");
     if (options_.bot)
-      bot_ = std::make_unique<Bot>(options_, options_.botFights, options_.seed.value_or(1));
+      bot_ = std::make_unique<Bot>(BotOrders{options_.team, options_.stage, options_.difficulty,
+                                             options_.mode, options_.botStyle, options_.botSaves},
+                                   options_.botFights, options_.seed.value_or(1));
   }
   if (!options_.eventsPath.empty() && !events_.open(options_.eventsPath, error)) {
     std::fprintf(stderr, "zorvane: %s\n", error.c_str());
@@ -336,7 +338,7 @@ int ScenarioRunner::run() {
   eng::InputDispatcher::get().reset();
   monkey_.reset();  // its pads go while SDL still runs
   if (shellStatus != 0) return shellStatus;
-  if (exitStatus != 0) return exitStatus;
+  if (requestedExitStatus() != 0) return requestedExitStatus();
   return dumped_ ? 0 : 1;
 }
 
@@ -393,8 +395,16 @@ void applyRunSettings(const RunOptions& options) {
   eng::getWritablePath();
 }
 
+int runGallery(const RunOptions& options) {
+  RunOptions settings = options;
+  settings.quiet = true;
+  settings.dataDir.clear();  // every shot starts from a fresh folder of its own
+  applyRunSettings(settings);
+  return shootGallery(options.galleryDir);
+}
+
 int runGame(const RunOptions& given) {
-  exitStatus = 0;
+  clearExitRequest();
   // A replay keeps the player's progress files out of it: without --data-dir
   // it writes into a scratch folder of its own, removed afterwards.
   RunOptions options = given;
@@ -439,11 +449,6 @@ int runGame(const RunOptions& given) {
   // Ended by SIGTERM or SIGINT: cleanly, and said so in the status.
   if (eng::stopSignal()) return 128 + eng::stopSignal();
   return status;
-}
-
-void requestExit(int status) {
-  exitStatus = status;
-  eng::Director::get().end();
 }
 
 }  // namespace zorvane

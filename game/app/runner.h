@@ -19,8 +19,8 @@ void applyRunSettings(const RunOptions& options);
 // Runs the game and returns the exit status.
 int runGame(const RunOptions& options);
 
-// Ends the run after the current step with `status` (the main menu's quit).
-// The runner still writes its dump and closes its log.
-void requestExit(int status);
+// Shoots the screen gallery into options.galleryDir (gallery.h), quietly and
+// without the player's data folder; returns the exit status.
+int runGallery(const RunOptions& options);
 
 }  // namespace zorvane

@@ -8,17 +8,18 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/progress_bar.h"
-#include "game/drive/bot_sight.h"
-#include "game/state/game_state.h"
-#include "game/app/runner.h"
 #include "game/combat/tags.h"
+#include "game/drive/bot_sight.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/state/game_state.h"
+#include "game/state/run_end.h"
 
 namespace zorvane {
 namespace {
@@ -112,8 +113,8 @@ std::string formatBotResult(const BotFightResult& r) {
   return "bot-result " + line.dump();
 }
 
-Bot::Bot(const RunOptions& options, int fights, uint64_t seed)
-    : options_(options), fightsToPlay_(fights), random_(seed ^ 0xb07b07b07ull) {
+Bot::Bot(BotOrders orders, int fights, uint64_t seed)
+    : orders_(std::move(orders)), fightsToPlay_(fights), random_(seed ^ 0xb07b07b07ull) {
   one_.pad = {letter('A'), letter('D'), letter('W'), letter('S'),
               letter('V'), letter('B'), letter('N'), KeyCode::Space};
   // The second pad lies turned on the screen: each arrow walks where it points.
@@ -153,7 +154,7 @@ void Bot::driveMenus(const std::string& name) {
   }
   if (step_ < menuWait_ || director.isFading()) return;
   menuWait_ = step_ + kMenuPressSteps;
-  const bool twoPlayers = options_.mode == 3;
+  const bool twoPlayers = orders_.mode == 3;
   if (name == "MenuScene") {
     if (twoPlayers)
       touch(0.5f, 0.63f);  // the two-players button
@@ -168,12 +169,12 @@ void Bot::driveMenus(const std::string& name) {
     const int picks = twoPlayers ? 2 : 1;
     if (menuPresses_ < picks) {
       const std::string& id =
-          options_.team[std::min<size_t>(size_t(menuPresses_), options_.team.size() - 1)];
+          orders_.team[std::min<size_t>(size_t(menuPresses_), orders_.team.size() - 1)];
       tap(fighterKey(id));
     } else if (menuPresses_ == picks) {
-      tap(eng::digitKey(std::clamp(options_.difficulty, 1, 4)));
+      tap(eng::digitKey(std::clamp(orders_.difficulty, 1, 4)));
     } else if (menuPresses_ > picks + 2) {
-      options_.team = {"ryu"};
+      orders_.team = {"ryu"};
       tap(KeyCode::Escape);
     }
     ++menuPresses_;
@@ -181,7 +182,7 @@ void Bot::driveMenus(const std::string& name) {
   }
   if (name == "ChooseStage") {
     // A locked stage only shows its message: then stage 1, which is always open.
-    tap(eng::digitKey(menuPresses_ == 0 ? std::clamp(options_.stage, 1, 7) : 1));
+    tap(eng::digitKey(menuPresses_ == 0 ? std::clamp(orders_.stage, 1, 7) : 1));
     ++menuPresses_;
   }
 }
@@ -216,7 +217,7 @@ void Bot::watchFight(EndlessFightScene& fight) {
     current_.stage = stageNumberEndless;
     current_.difficulty = difficultyLevelEndless;
     current_.mode = totalPlayersPlaying == 0 ? 3 : 2;
-    current_.style = botStyleName(options_.botStyle);
+    current_.style = botStyleName(orders_.style);
     player1Health_ = _hudEndless ? _hudEndless->fighterHealth : 0;
     slotRecord_.fill(nullptr);
     runnerHealth_.clear();
@@ -320,7 +321,7 @@ bool Bot::answerPanels() {
   if (step_ < nextPanelKey_) return true;
   nextPanelKey_ = step_ + kPanelSteps;
   releaseAll();
-  if (offer && options_.botSaves && !saveAsked_) {
+  if (offer && orders_.takesSaves && !saveAsked_) {
     touch(0.35f, 0.3f);  // "save": granted, the fight resumes until player 1 is back
     saveAsked_ = true;
   } else if (offer && saveAsked_ && !gamePauseEndless) {

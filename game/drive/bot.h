@@ -27,7 +27,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/random.h"
 #include "engine/input/key_codes.h"
-#include "game/app/run_options.h"
+#include "game/drive/bot_orders.h"
 
 namespace eng {
 class Node;
@@ -75,7 +75,7 @@ std::string_view botStyleName(BotStyle style);
 class Bot {
  public:
   // `fights`: end the run after that many fights have ended (0: play on).
-  Bot(const RunOptions& options, int fights, uint64_t seed);
+  Bot(BotOrders orders, int fights, uint64_t seed);
 
   // Reads the state the last step left and queues this step's input.
   void betweenSteps();
@@ -145,7 +145,7 @@ class Bot {
   void releaseTaps();
   void releaseAll();
 
-  RunOptions options_;
+  BotOrders orders_;
   int fightsToPlay_;
   eng::Random random_;  // the bot's own choices
   uint64_t step_ = 0;

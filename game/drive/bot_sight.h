@@ -4,8 +4,8 @@
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/physics/physics_body.h"
-#include "game/state/game_state.h"
 #include "game/combat/tags.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 

@@ -60,7 +60,7 @@ Bot::Look Bot::look(eng::Node* fighter, bool isPlayer1) const {
   seen.width = eng::Director::get().getVisibleSize().width;
   seen.reach = 0.55f * box.width;
   seen.lane = kLane * box.height;
-  const bool limited = options_.botStyle == BotStyle::Human;
+  const bool limited = orders_.style == BotStyle::Human;
   float bestCost = std::numeric_limits<float>::max();
   for (const auto& child : currentFightLayer->getChildren()) {
     if (!isStandingRunner(*child) && !opponentStanding(*child)) continue;
@@ -104,7 +104,7 @@ void Bot::steer(Pilot& pilot, eng::Node* fighter, bool isPlayer1) {
   pilot.stillSteps = moved || !idle || pilot.held == KeyCode::None ? 0 : pilot.stillSteps + 1;
   pilot.at = at;
   const Pad pad = padFor(pilot);
-  if (options_.botStyle == BotStyle::Expert) {
+  if (orders_.style == BotStyle::Expert) {
     carryOut(pilot, escape(pilot, pad, planExpert(pilot, look(fighter, isPlayer1), pad)));
     return;
   }

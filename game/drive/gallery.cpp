@@ -25,19 +25,18 @@
 #include "engine/platform/writable_path.h"
 #include "engine/ui/focus_ring.h"
 #include "engine/ui/modal_box.h"
-#include "game/app/app_delegate.h"
-#include "game/state/game_state.h"
-#include "game/menus/load_scene.h"
-#include "game/menus/logo_video.h"
-#include "game/app/runner.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/menus/choose_fighter.h"
 #include "game/menus/choose_stage.h"
 #include "game/menus/fight_against.h"
+#include "game/menus/load_scene.h"
+#include "game/menus/logo_video.h"
 #include "game/menus/menu_scene.h"
 #include "game/progress/progress_files.h"
+#include "game/state/game_state.h"
+#include "game/state/ui_look.h"
 
 namespace zorvane {
 namespace {
@@ -491,15 +490,11 @@ void endGalleryShot() {
   eng::Director::get().setEventPump(nullptr);
 }
 
-int runGallery(const RunOptions& options) {
-  RunOptions settings = options;
-  settings.quiet = true;
-  settings.dataDir.clear();  // every shot starts from a fresh folder of its own
-  applyRunSettings(settings);
+int shootGallery(const std::string& folder) {
   std::vector<std::string> warnings;
   const int observer =
       eng::addWarningObserver([&](std::string_view line) { warnings.emplace_back(line); });
-  const fs::path root = options.galleryDir;
+  const fs::path root = folder;
   const std::string dataDir = (root / ".progress").string();
   int failed = 0;
   for (const GallerySize& size : kGallerySizes) {

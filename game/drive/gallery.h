@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/core/geometry.h"
-#include "game/app/run_options.h"
 
 namespace zorvane {
 
@@ -41,8 +40,9 @@ void reachGalleryShot(const GalleryShot& shot, GallerySize size, const std::stri
 // Leaves the world as a fresh process would find it.
 void endGalleryShot();
 
-// Writes DIR/<size>/<shot>.png for every shot and size. Returns 0, or 1 when a
-// picture could not be written or the engine warned (a missing asset above all).
-int runGallery(const RunOptions& options);
+// Writes `folder`/<size>/<shot>.png for every shot and size, each shot from a
+// fresh data folder of its own. Returns 0, or 1 when a picture could not be
+// written or the engine warned (a missing asset above all).
+int shootGallery(const std::string& folder);
 
 }  // namespace zorvane

@@ -18,8 +18,8 @@
 #include "engine/physics/physics_body.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/touch_button.h"
-#include "game/state/game_state.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace {

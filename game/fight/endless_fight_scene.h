@@ -185,7 +185,7 @@ class EndlessFightScene : public eng::Layer {
   void makeBanditPowerThrow(eng::Node* runner);
   void throwCannon(eng::Node* cannon);
 
-  // --- progress files (progress/progress_files.cpp) -------------------------------------------
+  // --- progress files (levels.cpp) -------------------------------------------------------
   // Writes `text` to `path`; 0 when the file cannot be opened, 1 otherwise.
   static int saveFile(const char* path, const char* text);
   // The integer at the start of `path`, or 0 when it is missing or not a number.

@@ -17,13 +17,13 @@
 #include "engine/media/sprite.h"
 #include "engine/media/texture_cache.h"
 #include "engine/physics/physics_world.h"
-#include "game/record/replay_recorder.h"
-#include "game/state/screen.h"
 #include "game/combat/body_masks.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/platform/bridge.h"
+#include "game/state/fight_start.h"
+#include "game/state/screen.h"
 
 namespace zorvane {
 namespace {

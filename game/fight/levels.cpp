@@ -26,8 +26,8 @@
 #include "game/fight/levels.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
-#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
+#include "game/progress/progress_files.h"
 
 namespace zorvane {
 namespace {
@@ -341,6 +341,14 @@ void EndlessFightScene::checkLevelCrossed(float) {
     const DataSet* opponent = dataSet[kOpponentSlot].get();
     if (opponent && opponent->health <= 0 && !gameOverCheckEndless) clearStage(*this);
   }
+}
+
+// The fight's entry points to the progress files.
+int EndlessFightScene::saveFile(const char* path, const char* text) {
+  return progress::saveFile(path, text);
+}
+int EndlessFightScene::readScore(const char* path) {
+  return progress::readFile(path);
 }
 
 }  // namespace zorvane

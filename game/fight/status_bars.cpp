@@ -6,11 +6,11 @@
 #include "engine/media/label.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
-#include "game/state/screen.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
+#include "game/state/screen.h"
 
 namespace zorvane {
 namespace {

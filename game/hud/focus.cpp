@@ -6,9 +6,9 @@
 #include "engine/ui/focus_ring.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/touch_button.h"
-#include "game/state/game_state.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace {

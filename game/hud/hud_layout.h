@@ -9,8 +9,8 @@
 #include "engine/core/node.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
-#include "game/state/screen.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/state/screen.h"
 
 namespace zorvane::hud {
 

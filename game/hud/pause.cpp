@@ -11,11 +11,11 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
-#include "game/menus/scene_chain.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
+#include "game/menus/scene_chain.h"
 #include "game/platform/bridge.h"
 
 namespace zorvane {

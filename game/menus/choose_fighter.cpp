@@ -16,12 +16,12 @@
 #include "engine/media/sprite.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
-#include "game/state/game_state.h"
-#include "game/menus/scene_chain.h"
 #include "game/menus/choose_stage.h"
 #include "game/menus/menu_scene.h"
-#include "game/progress/progress_files.h"
+#include "game/menus/scene_chain.h"
 #include "game/menus/selection_helpers.h"
+#include "game/progress/progress_files.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace {

@@ -14,13 +14,13 @@
 #include "engine/platform/message_box.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/scroll_view.h"
-#include "game/state/game_state.h"
-#include "game/menus/scene_chain.h"
 #include "game/menus/choose_fighter.h"
 #include "game/menus/fight_against.h"
-#include "game/progress/progress_files.h"
+#include "game/menus/scene_chain.h"
 #include "game/menus/selection_helpers.h"
 #include "game/platform/bridge.h"
+#include "game/progress/progress_files.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace {

@@ -14,11 +14,11 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "game/state/game_state.h"
-#include "game/menus/scene_chain.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/menus/scene_chain.h"
 #include "game/menus/selection_helpers.h"
 #include "game/platform/bridge.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace {

@@ -17,8 +17,8 @@
 #include "engine/media/sprite.h"
 #include "engine/media/sprite_frame.h"
 #include "engine/media/texture_cache.h"
-#include "game/state/game_state.h"
 #include "game/menus/menu_scene.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace loading {

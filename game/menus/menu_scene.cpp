@@ -17,12 +17,12 @@
 #include "engine/media/sprite.h"
 #include "engine/media/texture_cache.h"
 #include "engine/platform/message_box.h"
-#include "game/app/runner.h"
 #include "game/menus/scene_chain.h"
-#include "game/app/settings.h"
-#include "game/progress/progress_files.h"
 #include "game/menus/selection_helpers.h"
 #include "game/platform/bridge.h"
+#include "game/progress/progress_files.h"
+#include "game/progress/settings.h"
+#include "game/state/run_end.h"
 
 namespace zorvane {
 namespace {

@@ -1,5 +1,5 @@
 // progress_files.cpp: reading and writing the one-number progress files in
-// the writable folder, and the fight layer's two entry points to them.
+// the writable folder.
 // Depends on the standard C file functions, the engine's writable path and
 // its warning log.
 #include "game/progress/progress_files.h"
@@ -20,7 +20,6 @@
 #include "engine/core/log.h"
 #include "engine/platform/file_writes.h"
 #include "engine/platform/writable_path.h"
-#include "game/fight/endless_fight_scene.h"
 #include "game/progress/progress_writer.h"
 
 namespace zorvane {
@@ -336,12 +335,5 @@ void removeFileObserver(int id) {
 }
 
 }  // namespace progress
-
-int EndlessFightScene::saveFile(const char* path, const char* text) {
-  return progress::saveFile(path, text);
-}
-int EndlessFightScene::readScore(const char* path) {
-  return progress::readFile(path);
-}
 
 }  // namespace zorvane

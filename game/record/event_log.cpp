@@ -9,8 +9,8 @@
 #include "engine/core/scene.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/notice.h"
-#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
+#include "game/progress/progress_files.h"
 
 namespace zorvane {
 

@@ -7,13 +7,13 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_dispatcher.h"
+#include "game/fight/endless_fight_scene.h"
 #include "game/record/asset_pack.h"
+#include "game/record/replay_recorder.h"
+#include "game/record/world_dump.h"
 #include "game/state/fight_carryover.h"
 #include "game/state/game_state.h"
-#include "game/record/replay_recorder.h"
-#include "game/app/runner.h"
-#include "game/record/world_dump.h"
-#include "game/fight/endless_fight_scene.h"
+#include "game/state/run_end.h"
 
 namespace zorvane {
 namespace {

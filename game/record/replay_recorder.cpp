@@ -18,11 +18,12 @@
 #include "engine/core/random.h"
 #include "engine/platform/file_writes.h"
 #include "engine/platform/writable_path.h"
-#include "game/record/asset_pack.h"
-#include "game/state/fight_carryover.h"
-#include "game/menus/scene_chain.h"
-#include "game/record/world_dump.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/menus/scene_chain.h"
+#include "game/record/asset_pack.h"
+#include "game/record/world_dump.h"
+#include "game/state/fight_carryover.h"
+#include "game/state/fight_start.h"
 
 #ifndef ZORVANE_BUILD
 #define ZORVANE_BUILD "unknown"
@@ -30,11 +31,6 @@
 
 namespace zorvane {
 namespace {
-
-FightStartHook& fightStartHook() {
-  static FightStartHook hook;
-  return hook;
-}
 
 ReplayEvent::Kind kindOf(const eng::DeliveredInput& in) {
   using K = ReplayEvent::Kind;
@@ -106,14 +102,6 @@ bool parseRecordingName(std::string_view name, RecordingName& key) {
   key.stamp = (day * 1000000 + time) * 1000 + ms;
   const size_t left = rest.size() - at;
   return left > 0 && left <= 10 && digitsAt(rest, at, left, key.count);
-}
-
-void setFightStartHook(FightStartHook hook) {
-  fightStartHook() = std::move(hook);
-}
-
-void notifyFightStart(const SceneArgs& args) {
-  if (fightStartHook()) fightStartHook()(args);
 }
 
 const char* buildName() {

@@ -11,19 +11,14 @@
 #include <string_view>
 
 #include "engine/input/input_dispatcher.h"
-#include "game/state/game_state.h"
 #include "game/record/replay_file.h"
+#include "game/state/game_state.h"
 
 namespace eng {
 class Scene;
 }
 
 namespace zorvane {
-
-// The fight factory calls this before it stores its arguments.
-using FightStartHook = std::function<void(const SceneArgs&)>;
-void setFightStartHook(FightStartHook hook);
-void notifyFightStart(const SceneArgs& args);
 
 // The name of this build as replays record it: version and source revision.
 const char* buildName();

@@ -17,10 +17,10 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics_body.h"
-#include "game/state/game_state.h"
-#include "game/record/json_hash.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/record/json_hash.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace {

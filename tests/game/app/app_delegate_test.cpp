@@ -10,8 +10,8 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "game/app/app_delegate.h"
-#include "game/state/game_state.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/state/game_state.h"
 
 namespace zorvane {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/drive/input_script.h"
 #include "game/app/run_options.h"
+#include "game/drive/input_script.h"
 
 namespace zorvane {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine/core/director.h"
-#include "game/drive/monkey.h"
 #include "game/app/run_options.h"
 #include "game/app/runner.h"
+#include "game/drive/monkey.h"
 #include "tests/scratch_folder.h"
 
 namespace zorvane {

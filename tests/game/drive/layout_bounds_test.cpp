@@ -26,11 +26,11 @@
 #include "engine/ui/menu.h"
 #include "engine/ui/touch_button.h"
 #include "engine/ui/ui_util.h"
-#include "game/drive/gallery.h"
-#include "game/state/game_state.h"
 #include "game/combat/tags.h"
+#include "game/drive/gallery.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/state/game_state.h"
 #include "tests/game/data_folder.h"
 #include "tests/scratch_folder.h"
 

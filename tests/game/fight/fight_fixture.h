@@ -15,8 +15,8 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/media/asset_path.h"
 #include "engine/physics/physics_body.h"
-#include "game/state/game_state.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/state/game_state.h"
 #include "tests/game/headless_world.h"
 
 namespace zorvane::testing {

@@ -21,8 +21,8 @@
 #include "game/combat/tags.h"
 #include "game/fight/levels.h"
 #include "game/hud/endless_game_hud.h"
-#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
+#include "game/progress/progress_files.h"
 
 namespace zorvane::testing {
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/core/director.h"
 #include "engine/input/input_dispatcher.h"
 #include "fight_fixture.h"
-#include "game/state/game_state.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/state/game_state.h"
 
 // Provided by the address sanitizer's runtime when it is linked in.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));

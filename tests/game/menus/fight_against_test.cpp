@@ -12,8 +12,8 @@
 #include "engine/media/label.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
-#include "game/menus/scene_chain.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/menus/scene_chain.h"
 #include "screens_fixture.h"
 
 namespace zorvane::testing {

@@ -11,8 +11,8 @@
 #include "engine/media/label.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/progress_bar.h"
-#include "game/state/game_state.h"
 #include "game/menus/load_scene.h"
+#include "game/state/game_state.h"
 #include "title_screens_fixture.h"
 
 namespace zorvane::testing {

@@ -11,9 +11,9 @@
 #include "engine/core/director.h"
 #include "engine/input/gamepad.h"
 #include "engine/ui/focus_ring.h"
-#include "game/state/game_state.h"
-#include "game/menus/logo_video.h"
 #include "game/menus/choose_fighter.h"
+#include "game/menus/logo_video.h"
+#include "game/state/game_state.h"
 #include "tests/engine/input/virtual_pad.h"
 #include "title_screens_fixture.h"
 

@@ -24,9 +24,9 @@
 #include "engine/platform/message_box.h"
 #include "engine/platform/writable_path.h"
 #include "engine/ui/menu.h"
-#include "game/state/game_state.h"
-#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
+#include "game/progress/progress_files.h"
+#include "game/state/game_state.h"
 #include "tests/game/headless_world.h"
 
 namespace zorvane::testing {

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -25,8 +24,8 @@
 #include "engine/media/texture_cache.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/writable_path.h"
-#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
+#include "game/progress/progress_files.h"
 #include "tests/game/headless_world.h"
 #include "tests/scratch_folder.h"
 

@@ -10,9 +10,9 @@
 #include "engine/audio/sound_engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/message_box.h"
-#include "game/record/event_log.h"
-#include "game/progress/progress_files.h"
 #include "game/platform/bridge.h"
+#include "game/progress/progress_files.h"
+#include "game/record/event_log.h"
 #include "tests/scratch_folder.h"
 
 namespace zorvane {

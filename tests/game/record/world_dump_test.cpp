@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
-#include "game/state/game_state.h"
 #include "game/record/json_hash.h"
+#include "game/state/game_state.h"
 #include "tests/game/fight/fight_fixture.h"
 #include "tests/game/headless_world.h"
 

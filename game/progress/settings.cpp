@@ -1,5 +1,5 @@
 // settings.cpp: reading, writing and the defaults of the settings file.
-#include "game/app/settings.h"
+#include "game/progress/settings.h"
 
 #include <SDL2/SDL_keyboard.h>
 

@@ -2,7 +2,7 @@
 // read back, broken lines reported once with their line number, and the
 // desktop flags laid over it. Every test uses a folder of its own as
 // XDG_CONFIG_HOME, never the real home.
-#include "game/app/settings.h"
+#include "game/progress/settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -14,9 +14,9 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/writable_path.h"
-#include "game/app/settings.h"
-#include "game/progress/progress_files.h"
 #include "game/platform/daily_saves.h"
+#include "game/progress/progress_files.h"
+#include "game/progress/settings.h"
 #include "tests/game/text_files.h"
 
 namespace zorvane {
