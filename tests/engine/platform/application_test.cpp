@@ -20,6 +20,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/platform/display_probe.h"
 #include "engine/platform/message_box.h"
+#include "tests/unserved_display.h"
 
 namespace eng::test {
 namespace {
@@ -382,18 +383,19 @@ class DisplayEnvironment {
 };
 
 TEST_F(ShellTest, ADisplayThatDoesNotAnswerMeansAHeadlessRunAndOneLine) {
-  for (const char* display : {":97", "127.0.0.1:97", "unix:97.0", "no colon"}) {
+  const std::string n = std::to_string(zorvane::testing::unservedDisplay());
+  for (const std::string& display :
+       {":" + n, "127.0.0.1:" + n, "unix:" + n + ".0", std::string("no colon")}) {
     warnings.clear();
     Director::get().reset();
-    DisplayEnvironment env(display);
+    DisplayEnvironment env(display.c_str());
     TestApp app;
     AppShell shell({.headless = false, .seconds = -1, .fallbackSeconds = 0.25});
     EXPECT_EQ(shell.run(app), 0) << display;
     EXPECT_TRUE(shell.isHeadless()) << display;
     EXPECT_EQ(Director::get().getFrame(), 15u) << display;
     ASSERT_EQ(warnings.size(), 1u) << display;
-    EXPECT_NE(warnings[0].find("cannot reach DISPLAY '" + std::string(display) + "'"),
-              std::string::npos)
+    EXPECT_NE(warnings[0].find("cannot reach DISPLAY '" + display + "'"), std::string::npos)
         << warnings[0];
     EXPECT_NE(warnings[0].find("running headless"), std::string::npos) << warnings[0];
   }
@@ -402,10 +404,11 @@ TEST_F(ShellTest, ADisplayThatDoesNotAnswerMeansAHeadlessRunAndOneLine) {
 // A player who asked for a window is told there is none and the game does
 // not start, rather than play on unseen.
 TEST_F(ShellTest, ARequiredWindowWithoutADisplayEndsTheRunWithStatusOne) {
-  for (const char* display : {":97", ""}) {
+  const std::string unserved = ":" + std::to_string(zorvane::testing::unservedDisplay());
+  for (const std::string& display : {unserved, std::string()}) {
     Director::get().reset();
-    DisplayEnvironment env(display);
-    if (!*display) unsetenv("DISPLAY");
+    DisplayEnvironment env(display.c_str());
+    if (display.empty()) unsetenv("DISPLAY");
     TestApp app;
     AppShell shell(
         {.headless = false, .requireWindow = true, .seconds = -1, .fallbackSeconds = 0.25});
@@ -415,8 +418,8 @@ TEST_F(ShellTest, ARequiredWindowWithoutADisplayEndsTheRunWithStatusOne) {
     EXPECT_EQ(status, 1) << display;
     EXPECT_EQ(Director::get().getFrame(), 0u) << display;
     EXPECT_NE(err.find("cannot open the window asked for"), std::string::npos) << err;
-    if (*display) {
-      EXPECT_NE(err.find("cannot reach DISPLAY ':97'"), std::string::npos) << err;
+    if (!display.empty()) {
+      EXPECT_NE(err.find("cannot reach DISPLAY '" + unserved + "'"), std::string::npos) << err;
     }
   }
 }

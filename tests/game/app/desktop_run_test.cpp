@@ -12,6 +12,7 @@
 
 #include "tests/game/text_files.h"
 #include "tests/scratch_folder.h"
+#include "tests/unserved_display.h"
 
 namespace zorvane {
 namespace {
@@ -77,11 +78,11 @@ TEST(DesktopRun, AWindowedRunKeepsTheTerminalQuietUnlessAskedHeadlessRunsPrint) 
   EXPECT_NE(broken.err.find("bad value 'maybe' for verbose"), std::string::npos) << broken.err;
 }
 
-// A DISPLAY left over from an old session (nothing answers on :97).
+// A DISPLAY left over from an old session (nothing answers on it).
 TEST(DesktopRun, AStaleDisplayEndsARunThatAskedForAWindowAndFallsBackOtherwise) {
-  const std::string stale =
-      "SDL_VIDEODRIVER= WAYLAND_DISPLAY= DISPLAY=:97 DBUS_SESSION_BUS_ADDRESS=disabled: "
-      "SDL_AUDIODRIVER=dummy";
+  const std::string display = ":" + std::to_string(testing::unservedDisplay());
+  const std::string stale = "SDL_VIDEODRIVER= WAYLAND_DISPLAY= DISPLAY=" + display +
+                            " DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy";
   const struct {
     const char* args;
     int status;
@@ -97,7 +98,7 @@ TEST(DesktopRun, AStaleDisplayEndsARunThatAskedForAWindowAndFallsBackOtherwise) 
                                 std::string(c.args) + " --skip-intro --seconds 0.2");
     EXPECT_EQ(run.status, c.status) << c.args << ": " << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
-    EXPECT_NE(run.err.find("cannot reach DISPLAY ':97'"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot reach DISPLAY '" + display + "'"), std::string::npos) << run.err;
   }
 }
 
