@@ -25,25 +25,10 @@ void Random::setState(const State& state) {
   for (size_t i = 0; i < 4; ++i) state_[i] = state[i];
 }
 
-int Random::intRange(int lo, int hi) {
-  if (lo > hi) std::swap(lo, hi);
-  if (!scriptedInts_.empty()) {
-    int v = scriptedInts_.front();
-    scriptedInts_.pop_front();
-    return std::clamp(v, lo, hi);
-  }
-  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
-  // Rejection sampling keeps every value equally likely. Callers draw from one
-  // range many times in a row, so its limit is worked out once.
-  if (span != limitSpan_) {
-    limitSpan_ = span;
-    limit_ = UINT64_MAX - UINT64_MAX % span;
-  }
-  const uint64_t limit = limit_;
-  uint64_t r;
-  do r = next();
-  while (r >= limit);
-  return static_cast<int>(lo + static_cast<int64_t>(r % span));
+int Random::scriptedInt(int lo, int hi) {
+  const int v = scriptedInts_.front();
+  scriptedInts_.pop_front();
+  return std::clamp(v, lo, hi);
 }
 
 double Random::scriptedFraction() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <utility>
 
 namespace eng {
 
@@ -23,7 +24,24 @@ class Random {
   void setState(const State& state);
 
   // Uniform integer in [lo, hi], both ends included; lo > hi is swapped.
-  int intRange(int lo, int hi);
+  // Inline, so a call with a constant range takes its remainder by a
+  // multiplication instead of a division.
+  int intRange(int lo, int hi) {
+    if (lo > hi) std::swap(lo, hi);
+    if (!scriptedInts_.empty()) return scriptedInt(lo, hi);
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
+    // Rejection sampling keeps every value equally likely. Callers draw from
+    // one range many times in a row, so its limit is worked out once.
+    if (span != limitSpan_) {
+      limitSpan_ = span;
+      limit_ = UINT64_MAX - UINT64_MAX % span;
+    }
+    const uint64_t limit = limit_;
+    uint64_t r;
+    do r = next();
+    while (r >= limit);
+    return static_cast<int>(lo + static_cast<int64_t>(r % span));
+  }
   // Uniform real in [lo, hi); lo == hi returns lo.
   float real(float lo, float hi) {
     const double f = scriptedFractions_.empty() ? unit() : scriptedFraction();
@@ -54,7 +72,8 @@ class Random {
     return result;
   }
   static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  double scriptedFraction();  // the next scripted fraction, clamped to [0, 1]
+  double scriptedFraction();        // the next scripted fraction, clamped to [0, 1]
+  int scriptedInt(int lo, int hi);  // the next scripted int, clamped to [lo, hi]
 
   uint64_t seed_ = 1;
   uint64_t state_[4] = {};              // xoshiro256** state, never all zero
