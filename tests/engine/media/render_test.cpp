@@ -292,6 +292,33 @@ TEST_F(RenderTest, QuadsAfterASolidRectangleAreDrawnOverIt) {
   EXPECT_EQ(screen.pixelAt(75, 40), (Color4B{0, 255, 0, 255}));
 }
 
+TEST_F(RenderTest, APictureThatDiesWithQuadsWaitingIsDrawnFirst) {
+  // Quads wait in their batch until the frame ends: a picture released in
+  // between (a scene change) still shows, and later quads land over it.
+  writeSolid("red.png", 4, 4, 0xFF0000FF);
+  writeSolid("blue.png", 4, 4, 0x0000FFFF);
+  const Color4B white{255, 255, 255, 255};
+  auto square = [&](float x) {
+    return std::array<Vertex, 4>{{{{x, 30}, {0, 1}, white},
+                                  {{x + 20, 30}, {1, 1}, white},
+                                  {{x + 20, 50}, {1, 0}, white},
+                                  {{x, 50}, {0, 0}, white}}};
+  };
+  Ref<Texture> red = TextureCache::get().addImage("red.png");
+  Ref<Texture> blue = TextureCache::get().addImage("blue.png");
+  const auto left = square(10), middle = square(30), overlap = square(20);
+  screen.beginFrame(kClear);
+  screen.drawQuads(red.get(), left.data(), 1, BlendMode::Alpha);
+  screen.drawQuads(blue.get(), middle.data(), 1, BlendMode::Alpha);
+  TextureCache::get().removeAllTextures();
+  red = nullptr;  // its last holder: the picture dies here
+  screen.drawQuads(blue.get(), overlap.data(), 1, BlendMode::Alpha);
+  screen.endFrame();
+  EXPECT_EQ(screen.pixelAt(15, 40), (Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(screen.pixelAt(25, 40), (Color4B{0, 0, 255, 255})) << "drawn after the dead one";
+  EXPECT_EQ(screen.pixelAt(45, 40), (Color4B{0, 0, 255, 255}));
+}
+
 TEST_F(RenderTest, TurnedSpriteInsideABatchKeepsDrawingOrderAndItsOwnTint) {
   // Three tinted sprites of one picture: the middle one turned 45 degrees
   // cannot be a straight copy, so the batch mixes copies and geometry.
