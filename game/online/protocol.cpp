@@ -117,7 +117,7 @@ bool parseHello(Tokens& t, Line& line, std::string& why) {
 
 bool parseStart(Tokens& t, Line& line, std::string& why) {
   line.kind = Line::Kind::Start;
-  if (!readStep(t.next(), line.number) || !readNumber(t.next(), line.delay)) {
+  if (!readNumber(t.next(), line.number) || !readNumber(t.next(), line.delay)) {  // any 64-bit seed
     why = "a start without seed and delay";
     return false;
   }

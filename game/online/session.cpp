@@ -79,7 +79,9 @@ void Session::noticeGonePeer() {
     endWith("online play stopped: " + (peerWhy_ == "quit" ? "the other player left" : peerWhy_));
 }
 
+// Queues `line` for the next batch, after the empty steps before it.
 void Session::send(const std::string& line) {
+  flushEmptyRun();
   pending_.push_back(line);
 }
 

@@ -125,22 +125,22 @@ struct Match {
   Player host, guest;
 
   explicit Match(std::string guestBuild = "b1") {
-    SessionConfig h{Role::Host, "ws://relay/",         "", "b1", "s1", 77,
-                    "fight 1",  [this] { return now; }};
+    SessionConfig h{Role::Host, "ws://relay/", "",        "b1",
+                    "s1",       ~uint64_t{0},  "fight 1", [this] { return now; }};
     SessionConfig g{Role::Guest, "ws://relay/",         "ACDEFG", guestBuild, "s1", 0,
                     "",          [this] { return now; }};
     host.session = std::make_unique<Session>(relay.link(0), h);
     guest.session = std::make_unique<Session>(relay.link(1), g);
   }
   // Polls, relays and plays for `rounds` rounds of one simulated millisecond.
-  void run(int rounds, uint64_t last) {
+  void run(int rounds, uint64_t last, uint64_t guestLast = 0) {
     for (int i = 0; i < rounds; ++i) {
       now += 0.001;
       host.session->poll();
       guest.session->poll();
       relay.pump();
       host.play(last);
-      guest.play(last);
+      guest.play(guestLast ? guestLast : last);
     }
   }
 };
@@ -181,7 +181,7 @@ TEST(OnlineSession, BothSidesDeliverTheSameInputAfterTheDelayAcrossDelaysAndReor
     m.run(40000, steps);
     ASSERT_EQ(m.host.session->delay(), c.delay);
     ASSERT_EQ(m.guest.session->delay(), c.delay);
-    EXPECT_EQ(m.guest.session->seed(), 77u);
+    EXPECT_EQ(m.guest.session->seed(), ~uint64_t{0});  // any 64-bit seed
     EXPECT_EQ(m.guest.session->setup(), "fight 1");
     ASSERT_EQ(m.host.delivered.size(), steps);
     ASSERT_EQ(m.guest.delivered.size(), steps);
@@ -231,10 +231,17 @@ TEST(OnlineSession, StateHashesThatDifferStopBothSidesWithTheSameWords) {
   EXPECT_LT(m.host.delivered.size(), 600u + 2 * kMaxDelay);
 }
 
+// The host reaches the last step first and says goodbye: the guest, still
+// behind, plays on to the same last step with what the host sent before.
 TEST(OnlineSession, BothFinishingAtTheSameStepIsAQuietEnd) {
   Match m;
-  m.run(5000, 900);
+  script(m, 900);
+  m.run(5000, 900, 898);
+  ASSERT_EQ(m.host.delivered.size(), 900u);
   m.host.session->finish(900, "done");
+  m.run(50, 900);
+  EXPECT_EQ(m.guest.delivered.size(), 900u);
+  EXPECT_EQ(m.guest.session->phase(), Session::Phase::Playing);
   m.guest.session->finish(900, "done");
   m.run(50, 900);
   EXPECT_TRUE(m.host.session->closedDown());
