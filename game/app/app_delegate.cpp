@@ -84,12 +84,13 @@ bool AppDelegate::isInPlay() const {
   return _hudEndless && _hudEndless->isFightInPlay();
 }
 
-// Only a player's own fight: a replay, the bot, the monkey or a script plays
+// Only a player's own fight offline: a replay, the bot, the monkey or a script plays
 // its input as recorded or chosen, and a pause they did not ask for would
 // change the fight (a replay would no longer end in its recorded state).
 void AppDelegate::onFocusLost(eng::AppShell&) {
-  const bool playedByAPerson =
-      !activeReplay() && !options_.bot && !options_.monkeySeed && options_.inputScript.empty();
+  // Online, a pause only this device made would set the two games apart.
+  const bool playedByAPerson = !activeReplay() && !options_.bot && !options_.monkeySeed &&
+                               options_.inputScript.empty() && !options_.online();
   if (playedByAPerson && _hudEndless) _hudEndless->pauseOnFocusLoss();
 }
 

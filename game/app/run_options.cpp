@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <sstream>
 
 #include "game/state/game_state.h"
 
@@ -124,12 +125,57 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
                  "(on, the default) or never (off)")
       ->transform(CLI::CheckedTransformer(std::map<std::string, bool>{{"on", true}, {"off", false}},
                                           CLI::ignore_case));
+  auto* host = app.add_flag("--host", o.host,
+                            "Host an online two-player game: the relay gives a room code to "
+                            "pass on; the other player joins with --join CODE");
+  app.add_option("--join", o.joinCode, "Join an online two-player game by its room code")
+      ->excludes(host);
+  app.add_option("--relay", o.relayUrl, "The relay online games meet in (ws://HOST:PORT/)");
   app.add_option(
       "--frame-log", o.frameLogPath,
       "Write one line per step: frame, scene, wall and processor time in ms (drawing included)");
 }
 
 }  // namespace
+
+std::string onlineSetup(const RunOptions& o) {
+  std::string team;
+  for (const std::string& id : o.team) team += (team.empty() ? "" : ",") + id;
+  return "fight " + std::to_string(int(o.fight)) + " stage " + std::to_string(o.stage) +
+         " difficulty " + std::to_string(o.difficulty) + " team " + (team.empty() ? "~" : team) +
+         " opponent " + (o.opponent.empty() ? "~" : o.opponent);
+}
+
+bool applyOnlineSetup(const std::string& setup, RunOptions& o, std::string& why) {
+  std::istringstream in(setup);
+  std::string fight, stage, difficulty, team, opponent, extra;
+  std::string words[5];
+  in >> words[0] >> fight >> words[1] >> stage >> words[2] >> difficulty >> words[3] >> team >>
+      words[4] >> opponent >> extra;
+  const bool shaped = words[0] == "fight" && words[1] == "stage" && words[2] == "difficulty" &&
+                      words[3] == "team" && words[4] == "opponent" && extra.empty() &&
+                      (fight == "0" || fight == "1") && stage.size() == 1 && stage[0] >= '1' &&
+                      stage[0] <= '7' && difficulty.size() == 1 && difficulty[0] >= '1' &&
+                      difficulty[0] <= '4';
+  if (!shaped) {
+    why = "the host's game sent a start this game cannot read";
+    return false;
+  }
+  std::vector<std::string> ids;
+  for (std::istringstream list(team == "~" ? "" : team); std::getline(list, extra, ',');)
+    ids.push_back(extra);
+  if (const std::string bad = checkTeam(ids);
+      !bad.empty() || (opponent != "~" && !isFighter(opponent))) {
+    why = "the host's game named fighters this game does not have";
+    return false;
+  }
+  o.fight = fight == "1";
+  o.stage = stage[0] - '0';
+  o.difficulty = difficulty[0] - '0';
+  o.team = ids;
+  o.opponent = opponent == "~" ? "" : opponent;
+  return true;
+}
 
 int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& message) {
   CLI::App app{"Zorvane, a side-scrolling martial-arts beat 'em up", "zorvane"};
@@ -166,6 +212,10 @@ int parseRunOptions(int argc, const char* const* argv, RunOptions& options, std:
       message = "zorvane: " + bad;
       return 2;
     }
+  if (options.online() && (!options.replayPath.empty() || !options.galleryDir.empty())) {
+    message = "zorvane: --host and --join play online; they go with neither --replay nor --gallery";
+    return 2;
+  }
   if (shots.size() != numbers.at.size()) {
     message = "zorvane: --screenshot: each screenshot needs its own --at time";
     return 2;

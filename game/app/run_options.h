@@ -54,9 +54,23 @@ struct RunOptions {
   bool botSaves = true;      // the bot takes a save when the services grant one
   DesktopFlags desktop;      // window, sound, intro and --version
   std::string frameLogPath;  // non-empty: each step's scene and wall time go here
+  // Online two-player play over a relay: host a room, or join one by code.
+  bool host = false;
+  std::string joinCode;
+  std::string relayUrl = "ws://127.0.0.1:8787/";
+  std::string replayFolder;  // where recordings go; empty: the data folder's replays/
+
+  bool online() const { return host || !joinCode.empty(); }
 
   bool dumpToStdout() const { return dumpPath == "-"; }
 };
+
+// How an online host's run starts, as one line of text for the guest, and
+// that line read back into a guest's options (its own window, sound and
+// scripts kept; online runs always skip the intro). False with the reason for a line that does not
+// read.
+std::string onlineSetup(const RunOptions& options);
+bool applyOnlineSetup(const std::string& setup, RunOptions& options, std::string& why);
 
 // Parses the command line. Returns -1 to go on, or the exit status to leave
 // with at once (0 after --help, 2 on a bad flag or value, with a one-line

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "engine/media/asset_path.h"
 #include "engine/media/software_renderer.h"
 #include "engine/media/texture_cache.h"
+#include "engine/net/link.h"
 #include "engine/platform/application.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/writable_path.h"
@@ -35,9 +39,11 @@
 #include "game/drive/gallery.h"
 #include "game/drive/input_script.h"
 #include "game/drive/monkey.h"
+#include "game/online/lockstep.h"
 #include "game/progress/progress_files.h"
 #include "game/progress/save_notices.h"
 #include "game/progress/settings.h"
+#include "game/record/asset_pack.h"
 #include "game/record/event_log.h"
 #include "game/record/replay_player.h"
 #include "game/record/replay_recorder.h"
@@ -71,7 +77,8 @@ bool isWritableFolder(const std::string& folder, std::string& why) {
 // animation frames, so nothing it reaches may be on the stack.
 class ScenarioRunner {
  public:
-  explicit ScenarioRunner(RunOptions options) : options_(std::move(options)) {}
+  ScenarioRunner(RunOptions options, std::unique_ptr<online::Session> session)
+      : options_(std::move(options)), session_(std::move(session)) {}
   ~ScenarioRunner();
   int run();
 
@@ -104,6 +111,10 @@ class ScenarioRunner {
   std::unique_ptr<ReplayRecorder> recorder_;
   std::unique_ptr<Monkey> monkey_;
   std::unique_ptr<Bot> bot_;
+  // An online game: the session as set up, then the lockstep it runs in.
+  std::unique_ptr<online::Session> session_;
+  std::unique_ptr<online::Lockstep> lockstep_;
+  bool readyToStep();
 };
 
 ScenarioRunner::~ScenarioRunner() {
@@ -148,7 +159,9 @@ bool ScenarioRunner::begin() {
       return false;
     }
   } else {
-    recorder_ = std::make_unique<ReplayRecorder>(eng::getWritablePath() + "replays/");
+    recorder_ = std::make_unique<ReplayRecorder>(options_.replayFolder.empty()
+                                                     ? eng::getWritablePath() + "replays/"
+                                                     : options_.replayFolder);
     if (options_.bot)
       bot_ = std::make_unique<Bot>(BotOrders{options_.team, options_.stage, options_.difficulty,
                                              options_.mode, options_.botStyle, options_.botSaves},
@@ -286,7 +299,7 @@ int ScenarioRunner::run() {
   if (!begin()) return 2;
   Settings settings = loadPlayerSettings();
   effective_ = options_;
-  effective_.desktop.skipIntro = settings.skipIntro;
+  effective_.desktop.skipIntro = settings.skipIntro || options_.online();
   eng::ShellOptions shellOptions;
   shellOptions.fullscreen = settings.fullscreen;
   shellOptions.windowPixels = {float(settings.windowWidth), float(settings.windowHeight)};
@@ -313,6 +326,7 @@ int ScenarioRunner::run() {
       queueScriptedInput();
       if (monkey_) monkey_->beforeStep();
       if (bot_) bot_->betweenSteps();
+      if (lockstep_) lockstep_->exchange(app_->isInPlay());
     }
     // A windowed run with --seconds ends on simulated time too.
     auto& director = eng::Director::get();
@@ -328,6 +342,10 @@ int ScenarioRunner::run() {
                    scene && !scene->getName().empty() ? scene->getName().c_str() : "-", wallMs,
                    cpuMs);
     };
+  if (session_) {
+    lockstep_ = std::make_unique<online::Lockstep>(std::move(session_), stateHash);
+    shellOptions.readyToStep = [this] { return readyToStep(); };
+  }
   settings_ = settings;
   shellOptions.afterLoop = [this] { finishRun(); };
   shell_ = std::make_unique<eng::AppShell>(shellOptions);
@@ -342,9 +360,22 @@ int ScenarioRunner::run() {
   return dumped_ ? 0 : 1;
 }
 
+// An online step waits for the other side's input; a session that has ended
+// ends the run with its line.
+bool ScenarioRunner::readyToStep() {
+  if (lockstep_->readyToStep()) return true;
+  if (lockstep_->ended() && !eng::Director::get().isEndRequested()) {
+    std::fprintf(stderr, "zorvane: %s\n", lockstep_->session().endMessage().c_str());
+    events_.write("online", {{"ended", lockstep_->session().endMessage()}});
+    requestExit(1);
+  }
+  return false;
+}
+
 // The run's closing work, once its loop is over (in a page, from the last
 // animation frame: the loop never returns there).
 void ScenarioRunner::finishRun() {
+  if (lockstep_) lockstep_->finish();
   setActiveReplay(nullptr);
   if (bot_) bot_->finish();
   if (recorder_) recorder_->finish();
@@ -380,6 +411,73 @@ std::string makePrivateFolder(const std::string& prefix, std::string& why) {
     return "";
   }
   return name + "/";
+}
+
+// The simulation's name for online greetings: its version and a hash of the
+// asset pack's fight files, so two games that would play apart never meet.
+std::string simulationName() {
+  uint64_t hash = 1469598103934665603u;
+  for (const auto& [folder, value] : fightPackHashes()) {
+    for (const char c : folder) hash = (hash ^ uint8_t(c)) * 1099511628211u;
+    hash = (hash ^ value) * 1099511628211u;
+  }
+  return std::to_string(online::kSimulationVersion) + "-" + formatStateHash(hash);
+}
+
+// Meets the other player through the relay before the game starts, printing
+// the room code for the host; the session playing, or null with the reason.
+std::unique_ptr<online::Session> meetOnline(const RunOptions& options, std::string& why) {
+  online::SessionConfig config;
+  config.role = options.host ? online::Role::Host : online::Role::Guest;
+  config.relay = options.relayUrl;
+  config.room = options.joinCode;
+  config.build = buildName();
+  config.simulation = simulationName();
+  config.seed = options.seed.value_or(0);
+  config.setup = onlineSetup(options);
+  auto session = std::make_unique<online::Session>(eng::openLink(options.relayUrl), config);
+  bool told = false;
+  while (session->phase() != online::Session::Phase::Playing &&
+         session->phase() != online::Session::Phase::Ended && !eng::stopSignal()) {
+    session->poll();
+    if (!told && !session->room().empty()) {
+      std::fprintf(stdout, "zorvane: room %s: the other player joins with --join %s\n",
+                   session->room().c_str(), session->room().c_str());
+      std::fflush(stdout);
+      told = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (session->phase() == online::Session::Phase::Playing) return session;
+  why = eng::stopSignal() ? "online play stopped before the other player came"
+                          : session->endMessage();
+  return nullptr;
+}
+
+// An online run: the seed and the start as the host has them, two players,
+// no intro, and progress in a scratch folder of its own (the two devices'
+// progress files would make their menus differ); its recordings still go to
+// the player's replays/. False with the reason.
+bool setUpOnline(RunOptions& options, std::unique_ptr<online::Session>& session,
+                 std::string& scratch, std::string& why) {
+  if (options.host && !options.seed) {
+    std::random_device device;
+    options.seed = uint64_t(device()) << 32 | device();
+  }
+  options.mode = 3;
+  options.desktop.skipIntro = true;
+  if (!options.assetRoot.empty()) eng::setAssetRoot(options.assetRoot);  // the pack's hash
+  session = meetOnline(options, why);
+  if (!session) return false;
+  if (options.joinCode.size() && !applyOnlineSetup(session->setup(), options, why)) {
+    why = "online play stopped: " + why;
+    return false;
+  }
+  options.seed = session->seed();
+  options.replayFolder = eng::chooseWritablePath(options.dataDir) + "replays/";
+  scratch = makePrivateFolder("zorvane-online-", why);
+  options.dataDir = scratch;
+  return !scratch.empty();
 }
 
 }  // namespace
@@ -429,14 +527,23 @@ int runGame(const RunOptions& given) {
       return 2;
     }
   }
+  std::unique_ptr<online::Session> session;
+  if (options.online()) {
+    if (std::string why; !setUpOnline(options, session, scratch, why)) {
+      std::fprintf(stderr, "zorvane: %s\n", why.c_str());
+      if (!scratch.empty()) std::filesystem::remove_all(scratch);
+      return 1;
+    }
+  }
   // What a replay prints is its verdict.
   if (!options.replayPath.empty()) options.quiet = true;
   saveNotices().startRun();
   applyRunSettings(options);
-  // Headless loads finish on fixed steps, so a scripted run is the same every time.
-  eng::TextureCache::get().setDeterministicAsync(options.headless);
+  // Headless loads finish on fixed steps, so a scripted run is the same every
+  // time; an online game's two devices must finish them on the same step.
+  eng::TextureCache::get().setDeterministicAsync(options.headless || session);
   // Released at the end of a run; a browser page's run never returns here.
-  auto runner = std::make_unique<ScenarioRunner>(options);
+  auto runner = std::make_unique<ScenarioRunner>(options, std::move(session));
   const int status = runner->run();
   // The run's saves are on the disk when it returns (its caller may remove
   // the folder, or read the files).

@@ -27,6 +27,9 @@ namespace zorvane::online {
 
 enum class Role { Host, Guest };
 
+// The simulation's version as online games name it: raised whenever a
+// change makes fights play differently from the same seed and input.
+inline constexpr int kSimulationVersion = 1;
 // Steps between two state hashes: 10 s.
 inline constexpr uint64_t kHashSteps = 600;
 // Round trips the host measures before it chooses the delay.

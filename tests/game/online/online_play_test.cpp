@@ -1,0 +1,216 @@
+// online_play_test.cpp: online two-player play as the players run it: a
+// relay on loopback, a headless host and a headless guest process playing a
+// scripted fight in lockstep, over a plain network and one that delays,
+// jitters and reorders; a guest killed halfway; a greeting from another
+// version; a relay that is not there.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/game/text_files.h"
+#include "tests/scratch_folder.h"
+#include "tests/server/relay/relay_harness.h"
+
+namespace zorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readAll;
+using testing::scratchFolder;
+using testing::writeFile;
+
+// One headless game process, its output in files of the test's folder.
+class Game {
+ public:
+  Game(const std::string& name, std::vector<std::string> args) {
+    static int serial = 0;
+    const std::string base = scratchFolder() + name + "-" + std::to_string(++serial);
+    out_ = base + ".out";
+    err_ = base + ".err";
+    data_ = base + "-data";
+    args.insert(args.begin(), {ZORVANE_EXE, "--headless", "--quiet", "--data-dir", data_});
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (!freopen(out_.c_str(), "w", stdout) || !freopen(err_.c_str(), "w", stderr)) _exit(127);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Game() {
+    if (pid_ > 0) kill(pid_, SIGKILL), wait();
+  }
+  // The exit status (128 + signal when killed).
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  void killNow() { kill(pid_, SIGKILL); }
+  std::string out() const { return readAll(out_); }
+  std::string err() const { return readAll(err_); }
+  // The room code the host prints, waiting up to ten seconds for it.
+  std::string room() const {
+    for (int i = 0; i < 1000; ++i) {
+      const std::string text = out();
+      if (const size_t at = text.find("room "); at != std::string::npos && text.size() >= at + 11)
+        return text.substr(at + 5, 6);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+  }
+  std::vector<fs::path> replays() const {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data_ + "/replays", ec)) files.push_back(e.path());
+    return files;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string out_, err_, data_;
+};
+
+// The last line of `text` (the state hash --hash prints).
+std::string lastLine(const std::string& text) {
+  std::string last;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) last = line;
+  return last;
+}
+
+// Each side walks, punches and kicks with its own keys (the guest's are
+// player 1's keys on its own device): A D V B, and Space for power.
+constexpr const char* kHostScript =
+    "0.5 key down 127\n3 key up 127\n3.2 key down 145\n3.3 key up 145\n4 key down 125\n"
+    "4.1 key up 125\n5 key down 59\n5.1 key up 59\n6 key down 124\n7 key up 124\n";
+constexpr const char* kGuestScript =
+    "0.3 key down 127\n2.5 key up 127\n2.6 key down 145\n2.7 key up 145\n3.5 key down 145\n"
+    "3.6 key up 145\n4.5 key down 124\n6 key up 124\n6.5 key down 125\n6.6 key up 125\n";
+
+std::vector<std::string> relayUrl(uint16_t port) {
+  return {"--relay", "ws://127.0.0.1:" + std::to_string(port) + "/"};
+}
+
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(OnlinePlay, TwoGamesPlayOneFightToTheSameEndAsItsReplayOverPlainAndBadNetworks) {
+  writeFile(scratchFolder() + "host.txt", kHostScript);
+  writeFile(scratchFolder() + "guest.txt", kGuestScript);
+  struct Case {
+    const char* name;
+    std::vector<std::string> relay;
+  };
+  const Case cases[] = {
+      {"loopback", {}},
+      {"40 ms, 10 ms jitter, 1 % reordered",
+       {"--test-delay-ms", "40", "--test-jitter-ms", "10", "--test-reorder-percent", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RelayProcess relay(c.relay);
+    const std::vector<std::string> fight = {"--fight", "--seconds", "12", "--hash"};
+    Game host("host", with(with({"--host", "--seed", "41", "--input", scratchFolder() + "host.txt"},
+                                relayUrl(relay.port())),
+                           fight));
+    const std::string code = host.room();
+    ASSERT_EQ(code.size(), 6u) << host.err();
+    Game guest("guest", with(with({"--join", code, "--input", scratchFolder() + "guest.txt"},
+                                  relayUrl(relay.port())),
+                             fight));
+    ASSERT_EQ(guest.wait(), 0) << guest.err();
+    ASSERT_EQ(host.wait(), 0) << host.err();
+    const std::string hash = lastLine(host.out());
+    ASSERT_EQ(hash.size(), 16u) << host.out();
+    EXPECT_EQ(lastLine(guest.out()), hash);
+    // Replaying either side's recording alone ends in the same world.
+    for (const Game* side : {&host, &guest}) {
+      const auto files = side->replays();
+      ASSERT_EQ(files.size(), 1u);
+      Game replay("replay", {"--replay", files[0].string(), "--hash"});
+      EXPECT_EQ(replay.wait(), 0) << replay.out() << replay.err();
+      EXPECT_EQ(lastLine(replay.out()), hash);
+    }
+  }
+}
+
+TEST(OnlinePlay, AGuestKilledHalfwayEndsTheHostsGameWithOneLineAndItsReplayKept) {
+  testing::RelayProcess relay({});
+  Game host("host", with({"--host", "--fight", "--seconds", "600"}, relayUrl(relay.port())));
+  const std::string code = host.room();
+  ASSERT_EQ(code.size(), 6u) << host.err();
+  Game guest("guest", with({"--join", code, "--seconds", "600"}, relayUrl(relay.port())));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  guest.killNow();
+  EXPECT_EQ(guest.wait(), 128 + SIGKILL) << guest.err();
+  EXPECT_EQ(host.wait(), 1);
+  const std::string err = host.err();
+  EXPECT_TRUE(err.starts_with("zorvane: online play stopped: ")) << err;
+  EXPECT_TRUE(err.ends_with("the other player left\n")) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  ASSERT_EQ(host.replays().size(), 1u);
+  std::ifstream in(host.replays()[0]);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\nend "), std::string::npos) << "the replay is closed";
+}
+
+// A peer speaking the protocol by hand greets as another build; the game
+// refuses it, and so does a guest whose host is another build.
+TEST(OnlinePlay, AnotherVersionIsRefusedWithOneLine) {
+  for (const bool gameHosts : {true, false}) {
+    SCOPED_TRACE(gameHosts ? "the game hosts" : "the game joins");
+    testing::RelayProcess relay({});
+    testing::Peer peer(relay.port());
+    std::string code;
+    std::unique_ptr<Game> game;
+    if (gameHosts) {
+      game = std::make_unique<Game>("host", with({"--host", "--fight"}, relayUrl(relay.port())));
+      code = game->room();
+      peer.send("join " + code);
+    } else {
+      peer.send("host");
+      code = peer.read().value_or("").substr(5);
+      game = std::make_unique<Game>("guest", with({"--join", code}, relayUrl(relay.port())));
+    }
+    ASSERT_EQ(peer.read(), "peer");
+    peer.send("hello 1 zorvane-0.1+old 1-0000000000000000");
+    const std::string hello = peer.read().value_or("");
+    EXPECT_TRUE(hello.starts_with("hello 1 ")) << hello;
+    EXPECT_EQ(game->wait(), 1);
+    const std::string err = game->err();
+    EXPECT_TRUE(err.starts_with("zorvane: online play refused: the host runs build ")) << err;
+    EXPECT_NE(err.find("zorvane-0.1+old (simulation 1-0000000000000000)"), std::string::npos)
+        << err;
+    EXPECT_TRUE(err.ends_with("; both need the same version\n")) << err;
+  }
+}
+
+TEST(OnlinePlay, ARelayThatIsNotThereIsOneLineAndStatusOne) {
+  Game game("alone", {"--host", "--fight", "--relay", "ws://127.0.0.1:1/"});
+  EXPECT_EQ(game.wait(), 1);
+  const std::string err = game.err();
+  EXPECT_TRUE(err.starts_with("zorvane: cannot reach the relay at ws://127.0.0.1:1/: ")) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
+}  // namespace zorvane
