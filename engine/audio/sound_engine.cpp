@@ -25,6 +25,10 @@ namespace eng {
 namespace {
 
 constexpr size_t kMaxSoundBytes = 32u << 20;
+// Effect files larger than this are pieces (a quarter of a megabyte of MP3 is
+// about 15 s, 2.6 MiB decoded): decoded when first played, not ahead, so one
+// preloaded but only ever streamed as music is never held decoded.
+constexpr size_t kDecodeAheadBytes = 256u << 10;
 constexpr int kChannels = 32;
 
 float clamp01(float v) {
@@ -121,6 +125,7 @@ class SoundEngine::Backend {
   virtual void stopEffect(unsigned id) = 0;
   virtual void pauseEffects(bool pause) = 0;
   virtual void stopEffects() = 0;
+  virtual SoundMemory memory() const { return {}; }
 
   // Reads a sound file and checks it is whole, on any thread; false with the
   // reason in `error`.
@@ -186,11 +191,14 @@ class SilentBackend final : public SoundEngine::Backend {
 };
 
 // Reads and decodes one effect whole into the device's format, on any
-// thread; null with the reason in `error`.
-Mix_Chunk* decodeEffect(const std::string& path, std::string& error) {
+// thread; null with the reason in `error`. A file larger than `mostBytes`
+// is checked only: null with no error.
+Mix_Chunk* decodeEffect(const std::string& path, std::string& error,
+                        size_t mostBytes = kMaxSoundBytes) {
   std::string bytes;
   SoundFormat format;
   if (!SoundEngine::Backend::readChecked(path, bytes, format, error)) return nullptr;
+  if (bytes.size() > mostBytes) return nullptr;
   Mix_Chunk* c =
       Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!c) error = std::string(formatName(format)) + " data does not decode: " + Mix_GetError();
@@ -283,7 +291,15 @@ class MixerBackend final : public SoundEngine::Backend {
   bool musicPlaying() const override { return music_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }
   void musicVolume(float volume) override { Mix_VolumeMusic(mixVolume(volume * gPlayerMusic)); }
 
-  bool preload(const std::string& path) override { return chunk(path) != nullptr; }
+  bool preload(const std::string& path) override {
+    take(path);
+    if (chunks_.count(path)) return true;
+    std::string error;
+    Mix_Chunk* c = decodeEffect(path, error, kDecodeAheadBytes);
+    if (!c) return error.empty() || fail(path, error);  // a piece: decoded when played
+    chunks_.emplace(path, c);
+    return true;
+  }
   void prefetch(const std::string& path) override {
     if (!hostHasThreads() || chunks_.count(path) || pending_.count(path)) return;
     auto decode = std::make_shared<Decode>();
@@ -329,6 +345,18 @@ class MixerBackend final : public SoundEngine::Backend {
       Mix_Resume(-1);
   }
   void stopEffects() override { Mix_HaltChannel(-1); }
+  SoundMemory memory() const override {
+    SoundMemory m;
+    m.effects = chunks_.size();
+    for (const auto& [path, c] : chunks_) m.effectBytes += c->alen;
+    const auto addPiece = [&m](const std::unique_ptr<std::string>& bytes) {
+      ++m.pieces;
+      m.pieceBytes += bytes ? bytes->size() : 0;
+    };
+    if (music_) addPiece(musicBytes_);
+    for (const auto& [path, piece] : preparedMusic_) addPiece(piece.bytes);
+    return m;
+  }
 
  private:
   // One effect asked for ahead. The worker writes `chunk` and `error`
@@ -367,7 +395,7 @@ class MixerBackend final : public SoundEngine::Backend {
     pending_.erase(it);
     if (decode->chunk)
       chunks_.emplace(path, decode->chunk);
-    else
+    else if (!decode->error.empty())
       fail(path, decode->error);
   }
 
@@ -387,7 +415,7 @@ class MixerBackend final : public SoundEngine::Backend {
         queue_.pop_front();
       }
       std::string error;
-      Mix_Chunk* c = decodeEffect(decode->path, error);
+      Mix_Chunk* c = decodeEffect(decode->path, error, kDecodeAheadBytes);
       {
         std::lock_guard lock(mutex_);
         decode->chunk = c;
@@ -481,6 +509,10 @@ void SoundEngine::shutdown() {
 
 bool SoundEngine::hasDevice() const {
   return backend_->hasDevice();
+}
+
+SoundMemory SoundEngine::getMemory() const {
+  return backend_->memory();
 }
 
 void SoundEngine::note(SoundCall call) {

@@ -11,6 +11,10 @@
 // until a test turns it on) the latest calls are also kept for it to inspect,
 // at most kRecordLimit of them.
 //
+// With a device, effects are decoded whole for it, except long ones (pieces
+// of music played as effects): a preload or prefetch only checks those, and
+// each is decoded when it is first played.
+//
 // A missing or undecodable file warns once per path and plays nothing. Pitch
 // is recorded but sounds play at their own pitch (SDL_mixer has no pitch
 // control). Main thread only (effects asked for ahead decode on a worker of
@@ -60,6 +64,13 @@ struct SoundCall {
 
 // "play-music", "play-effect", ...: the kind's name for logs.
 const char* soundCallName(SoundCall::Kind kind);
+
+// What the sound engine holds: effects decoded for the device and the
+// compressed bytes of pieces it streams or has opened ahead.
+struct SoundMemory {
+  size_t effects = 0, effectBytes = 0;
+  size_t pieces = 0, pieceBytes = 0;
+};
 
 class SoundEngine {
  public:
@@ -112,6 +123,9 @@ class SoundEngine {
   // The player's music and effects volumes, 0 to 1, laid over the game's own
   // at the device (the recorded calls do not show them).
   void setPlayerVolumes(float music, float effects);
+
+  // What the device back end holds now; nothing without a device.
+  SoundMemory getMemory() const;
 
   // --- record and observers ------------------------------------------------------
   // Keeps the calls from now on (shutdown turns it off and forgets them).

@@ -282,5 +282,43 @@ TEST_F(DeviceSoundTest, MusicOpenedAheadIsReplacedOrLetGoUnplayed) {
   sound().stopBackgroundMusic();
 }
 
+// Short effects are held decoded from their preload or prefetch on; a long
+// one (a piece of music) is only checked then, and decoded when first played,
+// so a piece preloaded but streamed as music is never held decoded. The
+// engine's account shows what is held: decoded effects, and the bytes music
+// streams from.
+TEST_F(DeviceSoundTest, LongEffectsAreDecodedWhenFirstPlayedAndWhatIsHeldIsCounted) {
+  const std::string piece = wavBytes(200000);  // 9 s, 400 kB
+  writeFile("sounds/theme.mp3", piece);
+  writeFile("sounds/drums.mp3", piece);
+  writeFile("sounds/cut.mp3", piece.substr(0, piece.size() - 1000));
+  sound().prefetchEffect("sounds/drums.mp3");
+  for (const char* path : {"sounds/punch1.mp3", "sounds/theme.mp3", "sounds/drums.mp3"})
+    sound().preloadEffect(path);
+  SoundMemory held = sound().getMemory();
+  EXPECT_EQ(held.effects, 1u) << "only the short one";
+  const size_t shortBytes = held.effectBytes;
+  EXPECT_GT(shortBytes, 0u);
+  EXPECT_EQ(held.pieces, 0u);
+
+  EXPECT_NE(sound().playEffect("sounds/theme.mp3"), 0u);
+  held = sound().getMemory();
+  EXPECT_EQ(held.effects, 2u);
+  EXPECT_GE(held.effectBytes, shortBytes + 400000);
+  sound().playBackgroundMusic("sounds/drums.mp3");
+  EXPECT_TRUE(sound().isBackgroundMusicPlaying());
+  held = sound().getMemory();
+  EXPECT_EQ(held.effects, 2u) << "streamed, not decoded";
+  EXPECT_EQ(held.pieces, 1u);
+  EXPECT_EQ(held.pieceBytes, piece.size());
+  sound().stopBackgroundMusic();
+  EXPECT_EQ(sound().getMemory().pieces, 0u);
+
+  EXPECT_TRUE(warnings.empty());
+  sound().preloadEffect("sounds/cut.mp3");  // a broken piece is still reported at once
+  EXPECT_EQ(warningsMentioning("sounds/cut.mp3"), 1);
+  sound().stopAllEffects();
+}
+
 }  // namespace
 }  // namespace eng::test
