@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL_thread.h>  // SDL_TLSCleanup
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,10 @@ namespace {
 // Time a step may spend handing decoded pictures to the renderer ahead of
 // their first draw; at least one piece goes per step.
 constexpr std::chrono::microseconds kPrepareBudget{2000};
+
+size_t pixelBytes(const Texture& t) {
+  return static_cast<size_t>(t.getPixelsWide()) * static_cast<size_t>(t.getPixelsHigh()) * 4;
+}
 
 bool runningHeadless() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -332,9 +337,22 @@ void TextureCache::removeTextureForKey(std::string_view path) {
 
 size_t TextureCache::getCachedBytes() const {
   size_t bytes = 0;
-  for (const auto& [path, texture] : cache_)
-    bytes += static_cast<size_t>(texture->getPixelsWide()) *
-             static_cast<size_t>(texture->getPixelsHigh()) * 4;
+  for (const auto& [path, texture] : cache_) bytes += pixelBytes(*texture);
+  return bytes;
+}
+
+size_t TextureCache::getAheadCount() const {
+  std::lock_guard lock(mutex_);
+  return std::count_if(inFlight_.begin(), inFlight_.end(),
+                       [](const auto& e) { return e.second->done && e.second->ok; });
+}
+
+size_t TextureCache::getAheadBytes() const {
+  std::lock_guard lock(mutex_);
+  size_t bytes = 0;
+  for (const auto& [path, job] : inFlight_)
+    if (job->done && job->ok)
+      bytes += job->texture ? pixelBytes(*job->texture) : job->image.rgba.size();
   return bytes;
 }
 

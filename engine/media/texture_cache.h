@@ -68,6 +68,9 @@ class TextureCache {
   // The decoded pictures the cache holds and their pixels' bytes.
   size_t getCachedCount() const { return cache_.size(); }
   size_t getCachedBytes() const;
+  // Pictures decoded ahead and not asked for yet (prefetched), and their bytes.
+  size_t getAheadCount() const;
+  size_t getAheadBytes() const;
   // Requests whose callback has not run yet.
   size_t pendingAsyncCount() const { return requests_.size(); }
   // Blocks until the worker has decoded everything requested so far (tests, shutdown).

@@ -1,11 +1,13 @@
-// memory_report.cpp: sums the media caches and walks the running scene for
-// particle systems; the peak resident size is the kernel's own account.
+// memory_report.cpp: sums the media and sound caches and walks the running
+// scene for particle systems; the peak resident size is the kernel's own
+// account.
 #include "game/app/memory_report.h"
 
 #include <sys/resource.h>
 
 #include <cstdio>
 
+#include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/media/particle_system.h"
@@ -38,6 +40,7 @@ std::string line(const char* kind, size_t count, size_t bytes) {
 std::string memoryReport() {
   auto& cache = eng::TextureCache::get();
   std::string report = line("decoded pictures", cache.getCachedCount(), cache.getCachedBytes());
+  report += line("pictures decoded ahead", cache.getAheadCount(), cache.getAheadBytes());
   const auto* backend = dynamic_cast<const eng::SdlBackend*>(eng::Director::get().getRenderer());
   report += line("renderer copies", backend ? backend->getCopyCount() : 0,
                  backend ? backend->getCopyBytes() : 0);
@@ -47,6 +50,9 @@ std::string memoryReport() {
   if (const eng::Scene* scene = eng::Director::get().getRunningScene())
     addPools(*scene, systems, poolBytes);
   report += line("particle pools", systems, poolBytes);
+  const eng::SoundMemory sounds = eng::SoundEngine::get().getMemory();
+  report += line("decoded sound effects", sounds.effects, sounds.effectBytes);
+  report += line("music pieces", sounds.pieces, sounds.pieceBytes);
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > 0) {
     char text[80];

@@ -1,8 +1,9 @@
 // memory_report.h: what the run holds, by kind, for --memory-report: the
-// decoded pictures the texture cache keeps, the renderer's copies of them
-// (GPU textures, or the software renderer's), the software renderer's
-// prescaled copies, the particle pools of the running scene and the
-// process's peak resident size. Sounds are not counted yet.
+// decoded pictures the texture cache keeps and those decoded ahead of their
+// use, the renderer's copies of them (GPU textures, or the software
+// renderer's), the software renderer's prescaled copies, the particle pools
+// of the running scene, the sound effects decoded for the audio device, the
+// compressed music it streams from, and the process's peak resident size.
 #pragma once
 
 #include <string>

@@ -146,7 +146,8 @@ TEST(Scenario, SameSeedSameWorld) {
 
 // What a fight holds, by kind, after the run: the fighters' pictures, the
 // auras' particle pools and the process's peak; a headless run draws
-// nothing, so the renderer holds no copies.
+// nothing and plays no sound, so the renderer holds no copies and nothing
+// is decoded for a device.
 TEST(Scenario, MemoryReportCountsWhatTheFightHoldsByKind) {
   const std::string out = tempPath("memory.txt");
   ASSERT_EQ(runGame("--fight --seed 9 --seconds 3 --memory-report", out, tempPath("e")), 0);
@@ -163,10 +164,12 @@ TEST(Scenario, MemoryReportCountsWhatTheFightHoldsByKind) {
     } else if (std::sscanf(line.c_str(), "memory: peak resident %lf MiB", &size) == 1)
       kinds["peak resident"] = {1, size};
   }
-  ASSERT_EQ(kinds.size(), 5u) << readAll(out);
+  ASSERT_EQ(kinds.size(), 8u) << readAll(out);
   EXPECT_GT(kinds["decoded pictures"].first, 10);
   EXPECT_GT(kinds["decoded pictures"].second, 1.0);
-  EXPECT_EQ(kinds["renderer copies"], (std::pair<long, double>{0, 0.0}));
+  EXPECT_TRUE(kinds.count("pictures decoded ahead")) << readAll(out);
+  for (const char* none : {"renderer copies", "decoded sound effects", "music pieces"})
+    EXPECT_EQ(kinds[none], (std::pair<long, double>{0, 0.0})) << none;
   EXPECT_GT(kinds["particle pools"].first, 0);
   EXPECT_GT(kinds["peak resident"].second, kinds["decoded pictures"].second);
 }
