@@ -3,6 +3,8 @@
 // takes from one seat to the other, and that time while the relay carries
 // a steady load.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
@@ -37,6 +39,14 @@ struct RunningRelay {
   ~RunningRelay() {
     asio::post(io, [this] { relay->stop(); });
     thread.join();
+  }
+  // The CPU time the relay's thread has used so far.
+  double cpuSeconds() {
+    clockid_t clock{};
+    timespec used{};
+    pthread_getcpuclockid(thread.native_handle(), &clock);
+    clock_gettime(clock, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
   }
   asio::io_context io{1};
   std::ostringstream log;
@@ -231,7 +241,12 @@ void BM_RelayLatencyUnderLoad(benchmark::State& state) {
   for (auto _ : state) {
     RunningRelay relay;
     Load load(relay.relay->port(), 100, perSecond);
+    const double cpuBefore = relay.cpuSeconds();
+    const auto wallBefore = Clock::now();
     auto& samples = load.run();
+    // The share of one core the relay's thread used over the whole run.
+    state.counters["relay_core"] = (relay.cpuSeconds() - cpuBefore) /
+                                   std::chrono::duration<double>(Clock::now() - wallBefore).count();
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double q) {
       return samples.empty() ? 0.0
