@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/media/particle_system.h"
+#include "game/actors/move_steps.h"
 #include "game/combat/tags.h"
 #include "game/fight/endless_fight_scene.h"
 
@@ -45,9 +46,17 @@ bool isRunner(const eng::Node& n) {
   return n.getTag() == node::kRunner && typeid(n) != typeid(eng::ParticleSystem);
 }
 
-// What a partner may be sent after: a runner, the opponent, a drum or a loose cannon.
-bool isPartnerEnemy(const eng::Node& n) {
-  return isRunner(n) || n.getTag() == node::kVillain || n.getTag() == node::kLooseProp;
+// What a partner may be sent after: a runner, the opponent, a drum or a loose
+// cannon. A drum or cannon shoved off the street's band, further above its
+// top or below its bottom than `strike` (how near the partner must be to
+// strike), is left alone: the partner's steps keep to the band, so it could
+// only run at it for ever.
+bool isPartnerEnemy(const eng::Node& n, const moves::Street& street, float strike) {
+  if (n.getTag() == node::kLooseProp) {
+    const float y = n.getPositionY();
+    return y >= street.bottom - strike && y <= street.top + strike;
+  }
+  return isRunner(n) || n.getTag() == node::kVillain;
 }
 
 bool isOnBoard(const EndlessFightScene& layer, const eng::Node* n) {
@@ -200,8 +209,10 @@ void pairPartner(const EndlessFightScene& layer, eng::Node& partner, int partner
   record.name = partner.getName();
   float best = kFarAway;
   eng::Node* nearest = nullptr;
+  const moves::Street street = moves::streetNow();
+  const float strike = 0.5f * partner.getBoundingBox().size.width;
   for (const eng::Ref<eng::Node>& k : layer.getChildren()) {
-    if (!isPartnerEnemy(*k)) continue;
+    if (!isPartnerEnemy(*k, street, strike)) continue;
     const float d = distanceBetween(partner, *k);
     if (d >= best) continue;
     best = d;

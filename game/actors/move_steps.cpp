@@ -98,6 +98,13 @@ eng::Vec2 limitRunStep(const Street& street, const Place& at, eng::Vec2 step) {
   return step;
 }
 
+eng::Vec2 limitStalledRunStep(const Street& street, const Place& at, eng::Vec2 step) {
+  const float y = at.pos.y + step.y;
+  if (y > street.top && step.y > 0) step.y = std::max(0.0f, street.top - at.pos.y);
+  if (y < street.bottom && step.y < 0) step.y = std::min(0.0f, street.bottom - at.pos.y);
+  return limitRunStep(street, at, step);
+}
+
 eng::Animation* fighterAnimation(const eng::Node& fighter, const char* word) {
   return eng::AnimationCache::get().getAnimation(fighter.getName() + word);
 }

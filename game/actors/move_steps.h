@@ -62,6 +62,11 @@ eng::Ref<eng::Action> jumpMovement(const JumpPlan& plan, double duration);
 // fighter shoved off the street keeps the parts that bring it back towards
 // it (otherwise no step could, and a fight could never end).
 eng::Vec2 limitRunStep(const Street& street, const Place& at, eng::Vec2 step);
+// The same for a fighter its steps have left in place again and again (its
+// target right across the street, nearer than a stride, each step across
+// passing the top or bottom): a part that would pass the top or bottom
+// stops on it, so the two can meet.
+eng::Vec2 limitStalledRunStep(const Street& street, const Place& at, eng::Vec2 step);
 
 // "<node name><word>" from the animation cache, or null.
 eng::Animation* fighterAnimation(const eng::Node& fighter, const char* word);

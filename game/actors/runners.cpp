@@ -208,7 +208,13 @@ void runnerBrain(EndlessFightScene& layer, eng::Node* runner, bool cop) {
     const RunnerFlags* flags = runnerFlags(runner);
     if (flags && flags->runnerPowering) return;
   }
-  if (inReach(moves::placeOf(*runner), moves::placeOf(*target)))
+  // A runner more than half its height above the street's top (where it may
+  // come in) strikes nothing from there: its blow passes over whoever stands
+  // on the street below. It steps down first, or a fighter on the top's edge
+  // and it could stand there for ever, each out of the other's reach.
+  const moves::Place at = moves::placeOf(*runner);
+  const bool aboveTheStreet = at.pos.y > moves::streetNow().top + 0.5f * at.box.height;
+  if (!aboveTheStreet && inReach(at, moves::placeOf(*target)))
     actInReach(layer, runner, cop);
   else
     actOutOfReach(layer, runner, target, cop);

@@ -39,6 +39,11 @@ void startBrainLoop(EndlessFightScene& layer, eng::Node& fighter, double villain
 
 namespace {
 
+// A running step shorter than this share of the fighter's width leaves it
+// where it was; after this many such steps in a row it counts as stalled.
+constexpr float kStalledShare = 0.05f;
+constexpr int kStalledRuns = 10;
+
 // The end-of-move callback. It holds the record, so a slot renewed while the
 // move runs cannot leave the callback with a freed record.
 moves::NodeCall backToIdle(EndlessFightScene& layer, DataSet* record) {
@@ -190,7 +195,15 @@ void EndlessFightScene::makePlayerRun(eng::Node* runner, eng::Node* target, floa
       ((to.pos.x - 0.5f * to.box.width) - (from.pos.x - 0.5f * from.box.width)) * stride;
   const float dy = (to.pos.y - from.pos.y) * stride;
   const bool slanted = eng::random().intRange(0, 1) == 1;
-  const eng::Vec2 step = moves::limitRunStep(moves::streetNow(), from, {dx, slanted ? dy : 0});
+  const moves::Street street = moves::streetNow();
+  eng::Vec2 step = moves::limitRunStep(street, from, {dx, slanted ? dy : 0});
+  // Steps the limits leave as nothing time after time mean a target right
+  // across the street that no such step can reach: the step across then
+  // stops on the limit instead.
+  const bool stalled = step.length() < kStalledShare * from.box.width;
+  record->stalledRuns = stalled ? record->stalledRuns + 1 : 0;
+  if (record->stalledRuns > kStalledRuns)
+    step = moves::limitStalledRunStep(street, from, {dx, slanted ? dy : 0});
   runTagged(*runner, eng::MoveBy::create(d, step), action::kCurrentMove);
   startBrainLoop(*this, *runner);
 }

@@ -81,11 +81,12 @@ struct DataSet : eng::RefCounted {
   std::string name;           // fighter identifier; empty until paired
   eng::Ref<eng::Node> healthBar;
   eng::Ref<eng::Node> powerBar;
-  float power = 100.0f;    // 0..100, shown by powerBar
-  float health = 100.0f;   // 0..100; at 0 or below the fighter is defeated
-  bool gotHit = false;     // in the got-hit reaction; cleared on idle
-  bool onGround = true;    // cleared when the fighter jumps
-  int32_t hitsLanded = 0;  // defeats of the opponent or runners credited to it
+  float power = 100.0f;     // 0..100, shown by powerBar
+  float health = 100.0f;    // 0..100; at 0 or below the fighter is defeated
+  bool gotHit = false;      // in the got-hit reaction; cleared on idle
+  bool onGround = true;     // cleared when the fighter jumps
+  int32_t hitsLanded = 0;   // defeats of the opponent or runners credited to it
+  int32_t stalledRuns = 0;  // running steps in a row the street's limits left as nothing
 };
 
 // A newly allocated record set as at the start of a fight (kindTag and

@@ -416,6 +416,37 @@ TEST_F(Brains, PartnerIsPairedWithItsNearestEnemy) {
   }
 }
 
+// A drum shoved off the street's band, further than the partner strikes from
+// its edge, is out of the reach of every step the partner may take: it goes
+// after the runner further off instead. A drum just off the band, or ahead
+// along the street, is still the nearest enemy.
+TEST_F(Brains, PartnerLeavesADrumShovedOffTheStreet) {
+  const moves::Street street = moves::streetNow();
+  struct Case {
+    const char* what;
+    eng::Vec2 drum;
+    bool drumChosen;
+  } cases[] = {
+      {"far below the bottom", {600, street.bottom - 200}, false},
+      {"far above the top", {600, street.top + 200}, false},
+      {"just below the bottom", {600, street.bottom - 10}, true},
+      {"just above the top", {600, street.top + 10}, true},
+      {"ahead of the level's end", {street.right + 100, street.bottom + 40}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layer->removeAllChildren();
+    renewDataSets();
+    const eng::Vec2 at{c.drum.x, c.drum.y > street.top ? street.top : street.bottom};
+    eng::Node* partner = addRecordFighter("girl", node::partnerTag(0), at);
+    eng::Node* drum = addDrum(c.drum);
+    eng::Node* runner = addRunner({at.x + 400, at.y});
+    layer->updateBots(0);
+    EXPECT_EQ(dataSet[0]->nodeTag, partner->getTag());
+    EXPECT_EQ(dataSet[0]->target.get(), c.drumChosen ? drum : runner);
+  }
+}
+
 TEST_F(Brains, PartnerWithoutEnemyKeepsItsRecord) {
   struct Case {
     const char* what;

@@ -17,6 +17,7 @@
 #include "engine/media/particle_system.h"
 #include "engine/media/progress_bar.h"
 #include "engine/media/sprite.h"
+#include "game/actors/move_steps.h"
 #include "game/actors/runner_state.h"
 #include "game/combat/tags.h"
 
@@ -329,6 +330,39 @@ TEST_F(RunnersTest, ReachIsHalfOfBothBoxWidths) {
     eng::random().scriptInts({0});  // idle when in reach; a flat step otherwise
     think(r);
     EXPECT_EQ(r->flags.runnerIdle, gap < reach) << gap;
+  }
+}
+
+// Runners may come in above the street's top. One that stands well above a
+// fighter on the top's edge, within reach by distance, would strike the air
+// over its head for ever (and the fighter's steps keep to the street): it
+// steps down first. Just above the top it strikes as anywhere else.
+TEST_F(RunnersTest, ARunnerWellAboveTheStreetStepsDownBeforeItStrikes) {
+  const float top = moves::streetNow().top;
+  struct Case {
+    const char* what;
+    float heightsAbove;
+    RunnerState expected;
+  } cases[] = {
+      {"well above the top", 0.6f, RunnerState::Running},
+      {"just above the top", 0.3f, RunnerState::Striking},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::random().clearScript();
+    p1->setPosition(640, top);
+    RunnerSprite* r = standing(0, {640, top});
+    ASSERT_NE(r, nullptr);
+    const float y = top + c.heightsAbove * r->getBoundingBox().size.height;
+    r->setPosition(640, y);
+    eng::random().scriptInts({3, 3});  // a strike in reach; a slanted step out of it
+    think(r);
+    EXPECT_EQ(stateOf(r), c.expected);
+    runSeconds(0.8);  // "copRun" lasts 0.8 s
+    if (c.expected == RunnerState::Running) {
+      EXPECT_LT(r->getPositionY(), y - 1) << "it stepped down";
+    }
+    r->removeFromParent();
   }
 }
 

@@ -269,6 +269,43 @@ TEST_F(RecordMoves, RunningStepHeadsForTheAim) {
   comeHere = false;
 }
 
+// A target right across the street, nearer than a stride, where every step
+// across would pass the top or the bottom: the limits leave each step as
+// nothing, so the fighter would stand there for ever. Once stalled, the step
+// across stops on the limit, and the fighter never leaves the street.
+TEST_F(RecordMoves, AStalledRunningStepAcrossTheStreetStopsOnTheLimit) {
+  const float bw = boxOf(p1).width;
+  const moves::Street street = moves::streetNow();
+  struct Case {
+    const char* what;
+    float from, to, limit;
+  } cases[] = {
+      {"target above, near the top", street.top - 0.9f * bw, street.top - 0.1f * bw, street.top},
+      {"target below, near the bottom", street.bottom + 0.9f * bw, street.bottom + 0.1f * bw,
+       street.bottom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Node* runner = addRecordFighter("girl", node::partnerTag(0), {640, c.from});
+    eng::Node* target = addRecordFighter("girl", node::kVillain, {640, c.to});
+    DataSet* r = recordFor(node::partnerTag(0));
+    float lowest = c.from, highest = c.from;
+    for (int i = 0; i < 40 && std::abs(runner->getPositionY() - c.limit) > 1e-2f; ++i) {
+      layer->makePlayerRun(runner, target, 1, 1, r);
+      while (!r->ready) {
+        steps(1);
+        lowest = std::min(lowest, runner->getPositionY());
+        highest = std::max(highest, runner->getPositionY());
+      }
+    }
+    EXPECT_NEAR(runner->getPositionY(), c.limit, 1e-2);
+    EXPECT_GE(lowest, street.bottom - 1e-2f);
+    EXPECT_LE(highest, street.top + 1e-2f);
+    runner->removeFromParent();
+    target->removeFromParent();
+  }
+}
+
 TEST_F(RecordMoves, RunningStepRefusals) {
   eng::Node* runner = addRecordFighter("girl", node::partnerTag(0), {640, 300});
   eng::Node* target = addRecordFighter("ryu", node::kVillain, {900, 300});
