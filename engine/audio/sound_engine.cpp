@@ -6,17 +6,14 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/bounded_log.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/worker_queue.h"
 #include "engine/media/asset_path.h"
 #include "engine/platform/host.h"
 
@@ -214,7 +211,7 @@ Mix_Chunk* decodeEffect(const std::string& path, std::string& error,
 class MixerBackend final : public SoundEngine::Backend {
  public:
   ~MixerBackend() override {
-    stopWorker();
+    decodes_.stop();
     Mix_HaltChannel(-1);
     stopMusic();
     for (auto& [path, piece] : preparedMusic_)
@@ -305,12 +302,7 @@ class MixerBackend final : public SoundEngine::Backend {
     auto decode = std::make_shared<Decode>();
     decode->path = path;
     pending_.emplace(path, decode);
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(decode);
-    }
-    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-    wake_.notify_one();
+    decodes_.push(std::move(decode));
   }
   void unload(const std::string& path) override {
     take(path);
@@ -360,12 +352,11 @@ class MixerBackend final : public SoundEngine::Backend {
 
  private:
   // One effect asked for ahead. The worker writes `chunk` and `error`
-  // before it sets `done` under the mutex.
-  struct Decode {
+  // before the queue marks it done.
+  struct Decode : WorkerJob {
     std::string path;
     Mix_Chunk* chunk = nullptr;
     std::string error;
-    bool done = false;
   };
 
   MixerBackend() = default;
@@ -388,10 +379,7 @@ class MixerBackend final : public SoundEngine::Backend {
     auto it = pending_.find(path);
     if (it == pending_.end()) return;
     const std::shared_ptr<Decode> decode = it->second;
-    {
-      std::unique_lock lock(mutex_);
-      done_.wait(lock, [&] { return decode->done; });
-    }
+    decodes_.wait(*decode);
     pending_.erase(it);
     if (decode->chunk)
       chunks_.emplace(path, decode->chunk);
@@ -399,54 +387,18 @@ class MixerBackend final : public SoundEngine::Backend {
       fail(path, decode->error);
   }
 
-  void workerLoop() {
-    // The decoders leave their error text in SDL's storage for this thread,
-    // which SDL frees only for threads it made itself.
-    struct ReleaseSdlThreadData {
-      ~ReleaseSdlThreadData() { SDL_TLSCleanup(); }
-    } releaseOnExit;
-    for (;;) {
-      std::shared_ptr<Decode> decode;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
-        decode = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      std::string error;
-      Mix_Chunk* c = decodeEffect(decode->path, error, kDecodeAheadBytes);
-      {
-        std::lock_guard lock(mutex_);
-        decode->chunk = c;
-        decode->error = std::move(error);
-        decode->done = true;
-      }
-      done_.notify_all();
-    }
-  }
-
-  // Effects still queued are dropped; the one being decoded is finished.
-  void stopWorker() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-      queue_.clear();
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+  // On the worker.
+  static void decodeAhead(Decode& decode) {
+    decode.chunk = decodeEffect(decode.path, decode.error, kDecodeAheadBytes);
   }
 
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
   // Main thread: effects asked for ahead and not yet taken into chunks_.
   std::unordered_map<std::string, std::shared_ptr<Decode>> pending_;
-  // Worker side: decodes are handed over, and `done` is read, under mutex_.
-  std::mutex mutex_;
-  std::condition_variable wake_;  // worker: a new decode or stop
-  std::condition_variable done_;  // main: a decode finished
-  std::deque<std::shared_ptr<Decode>> queue_;
-  std::thread worker_;
-  bool stop_ = false;
+  // Effects still queued when the backend closes are dropped. The decoders
+  // leave their error text in SDL's storage for the worker, which SDL frees
+  // only for threads it made itself.
+  WorkerQueue<Decode> decodes_{decodeAhead, {.atThreadEnd = SDL_TLSCleanup}};
   Mix_Music* music_ = nullptr;
   std::unique_ptr<std::string> musicBytes_;  // what music_ reads from
   // A piece read and opened: `music` (null when the data does not decode,

@@ -18,14 +18,13 @@
 
 namespace eng {
 
-struct TextureCache::Job {
+struct TextureCache::Job : WorkerJob {
   std::string path;      // asset path, for the warning
   std::string fullPath;  // resolved on the main thread; "" when refused
-  // Written by the worker before `done` is set under the mutex.
+  // Written by the worker before the queue marks the job done.
   ImageData image;
   std::string error;
   bool ok = false;
-  bool done = false;     // guarded by mutex_
   Ref<Texture> texture;  // main thread: the result once finished
 };
 
@@ -65,19 +64,20 @@ TextureCache& TextureCache::get() {
   return cache;
 }
 
-TextureCache::TextureCache() : deterministic_(runningHeadless()) {
+// The worker hands the jobs it finished back: a job may hold the last
+// reference to itself, and its texture may be drawn meanwhile, so only the
+// main thread lets go of it. The decoders leave their error text in SDL's
+// storage for the worker, which SDL frees only for threads it made itself.
+TextureCache::TextureCache()
+    : deterministic_(runningHeadless()),
+      worker_([](Job& job) { decodeFile(job.fullPath, job.image, job.error, job.ok); },
+              {.threaded = hostHasThreads(), .handBack = true, .atThreadEnd = SDL_TLSCleanup}) {
   Director::get().addStepHook([this] { deliver(); });
   Director::get().addPurgeHook(purgeMediaCaches);
 }
 
 TextureCache::~TextureCache() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
-  releaseFinishedJobs();
+  worker_.stop();
 }
 
 Ref<Texture> TextureCache::placeholderFor(const std::string& path, const std::string& why) {
@@ -119,12 +119,7 @@ void TextureCache::addImageAsync(std::string_view pathView, Callback callback) {
         job->fullPath = resolveAssetPath(r.path);
       else if (warned_.insert(r.path).second)
         resolveAssetPath(r.path);  // warns once
-      startWorker();
-      {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(job);
-      }
-      wake_.notify_one();
+      worker_.push(job);
     }
     r.job = job;
   }
@@ -139,73 +134,20 @@ void TextureCache::prefetch(std::string_view pathView) {
   job->fullPath = resolveAssetPath(path);
   inFlight_[path] = job;
   if (!deterministic_ && hostHasThreads()) prefetched_.push_back(job);
-  startWorker();
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(job);
-  }
-  wake_.notify_one();
-}
-
-void TextureCache::startWorker() {
-  if (hostHasThreads() && !worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-}
-
-void TextureCache::workerLoop() {
-  // The decoders leave their error text in SDL's storage for this thread,
-  // which SDL frees only for threads it made itself.
-  struct ReleaseSdlThreadData {
-    ~ReleaseSdlThreadData() { SDL_TLSCleanup(); }
-  } releaseOnExit;
-  for (;;) {
-    std::shared_ptr<Job> job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    runJob(*job);
-    // The job may hold the last reference to it, and a job's texture may be
-    // drawn meanwhile: only the main thread lets go of it.
-    std::lock_guard lock(mutex_);
-    finishedJobs_.push_back(std::move(job));
-  }
-}
-
-void TextureCache::runJob(Job& job) {
-  ImageData image;
-  std::string error;
-  bool ok = false;
-  decodeFile(job.fullPath, image, error, ok);
-  {
-    std::lock_guard lock(mutex_);
-    job.image = std::move(image);
-    job.error = std::move(error);
-    job.ok = ok;
-    job.done = true;
-  }
-  done_.notify_all();
+  worker_.push(std::move(job));
 }
 
 // With a worker, waits for it; a host without threads (a browser build)
 // decodes the job here instead, on the main thread.
 void TextureCache::awaitJob(const std::shared_ptr<Job>& job) {
-  if (hostHasThreads()) {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return job->done; });
-    return;
-  }
-  if (job->done) return;
-  std::erase(jobs_, job);
-  runJob(*job);
+  if (hostHasThreads())
+    worker_.wait(*job);
+  else
+    worker_.runHere(job);
 }
 
 bool TextureCache::isReady(const Request& r) const {
-  if (!r.job) return true;
-  std::lock_guard lock(mutex_);
-  return r.job->done;
+  return !r.job || worker_.isDone(*r.job);
 }
 
 void TextureCache::waitForWorker() {
@@ -214,8 +156,7 @@ void TextureCache::waitForWorker() {
       if (r.job) awaitJob(r.job);
     return;
   }
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] {
+  worker_.waitUntil([this] {
     for (const Request& r : requests_)
       if (r.job && !r.job->done) return false;
     return true;
@@ -225,24 +166,13 @@ void TextureCache::waitForWorker() {
 void TextureCache::deliver() {
   if (delivering_) return;
   delivering_ = true;
-  releaseFinishedJobs();
+  worker_.releaseFinished();
   deliverRequests();
   if (!deterministic_ && hostHasThreads()) {
     finishPrefetched();
     prepareForRenderer();
   }
   delivering_ = false;
-}
-
-// The worker's references to the jobs it finished, dropped here on the main
-// thread (a job's texture is counted without locks). Swapped out under the
-// mutex and released outside it.
-void TextureCache::releaseFinishedJobs() {
-  std::vector<std::shared_ptr<Job>> finished;
-  {
-    std::lock_guard lock(mutex_);
-    finished.swap(finishedJobs_);
-  }
 }
 
 // Deterministic mode, and every host without threads, completes one request
@@ -270,10 +200,7 @@ void TextureCache::deliverRequests() {
 void TextureCache::finishPrefetched() {
   std::erase_if(prefetched_, [this](const std::shared_ptr<Job>& job) {
     if (job->texture) return true;  // finished by an addImage meanwhile
-    {
-      std::lock_guard lock(mutex_);
-      if (!job->done) return false;
-    }
+    if (!worker_.isDone(*job)) return false;
     if (!job->ok) return true;  // reported when it is asked for
     job->texture =
         Texture::create(job->image.width, job->image.height, std::move(job->image.rgba), job->path);
@@ -342,16 +269,14 @@ size_t TextureCache::getCachedBytes() const {
 }
 
 size_t TextureCache::getAheadCount() const {
-  std::lock_guard lock(mutex_);
   return std::count_if(inFlight_.begin(), inFlight_.end(),
-                       [](const auto& e) { return e.second->done && e.second->ok; });
+                       [this](const auto& e) { return worker_.isDone(*e.second) && e.second->ok; });
 }
 
 size_t TextureCache::getAheadBytes() const {
-  std::lock_guard lock(mutex_);
   size_t bytes = 0;
   for (const auto& [path, job] : inFlight_)
-    if (job->done && job->ok)
+    if (worker_.isDone(*job) && job->ok)
       bytes += job->texture ? pixelBytes(*job->texture) : job->image.rgba.size();
   return bytes;
 }

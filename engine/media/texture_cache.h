@@ -22,19 +22,17 @@
 // warning per path; callers always get a texture.
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/core/worker_queue.h"
 #include "engine/media/texture.h"
 
 namespace eng {
@@ -85,12 +83,8 @@ class TextureCache {
   };
 
   TextureCache();
-  void startWorker();
-  void workerLoop();
-  void runJob(Job& job);
   void awaitJob(const std::shared_ptr<Job>& job);
   void deliver();
-  void releaseFinishedJobs();
   void deliverRequests();
   void finishPrefetched();
   void prepareForRenderer();
@@ -108,14 +102,7 @@ class TextureCache {
   bool deterministic_;
   bool delivering_ = false;
 
-  // Worker side: jobs are handed over under mutex_; done flags are read under it.
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;          // worker: new job or stop
-  mutable std::condition_variable done_;  // main: a job finished
-  std::deque<std::shared_ptr<Job>> jobs_;
-  std::vector<std::shared_ptr<Job>> finishedJobs_;  // the worker's, for the main thread to drop
-  std::thread worker_;
-  bool stop_ = false;
+  WorkerQueue<Job> worker_;  // the decodes, in request order
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Threads under ThreadSanitizer: the engine and game libraries built with
-# -fsanitize=thread, then the suites whose code runs on workers (the picture
+# -fsanitize=thread, then the suites whose code runs on workers (the worker
+# queue the loaders share, the picture
 # loader, the sound decoder, the background progress writer, the net link's
 # host-name lookup on Asio's resolver thread; the writer's
 # forking exit test is left out, as TSan cannot follow a fork of a threaded
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/../.."
 seconds=${TSAN_SECONDS:-60}
 assets=$PWD/build/ci/bin/assets
 [[ -d $assets ]] || { echo "tsan: no asset pack at $assets; build the ci preset first" >&2; exit 1; }
-suites=(engine_media_tests engine_audio_tests game_progress_writer_tests engine_net_tests)
+suites=(engine_core_tests engine_media_tests engine_audio_tests game_progress_writer_tests engine_net_tests)
 
 flags="-O1 -g -fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
