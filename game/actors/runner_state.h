@@ -17,6 +17,9 @@ struct RunnerFlags {
   bool runnerRunning = false;
   bool runnerStriking = false;
   bool runnerPowering = false;
+  // Brain calls in a row that found the target in reach with the runner above
+  // the street's top, where its blows pass over the street.
+  int callsInReachAboveTheStreet = 0;
 };
 
 // The sprite of a bandit or cop: a plain sprite with the runner's flags.

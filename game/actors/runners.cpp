@@ -42,6 +42,9 @@ constexpr RunnerLook kCopLook = {"images/cops/cop.png", 0.08f,        node::kCop
                                  {0.5f, -1.0f / 3},     {0.5f, 1.1f}, "copRun"};
 constexpr RunnerLook kBanditLook = {
     "images/cops/bandit.png", 0.29f, node::kBanditShadow, {0.8f, 3.5f}, {0.7f, 1.25f}, "banditRun"};
+// Brain calls (half a run animation apart) a runner above the street's top
+// may find its target in reach before it steps down instead.
+constexpr int kCallsInReachAboveTheStreet = 20;
 constexpr const char* kRunnerShadow = "images/backscape/shadow.png";
 constexpr const char* kRunnerHealthBar = "images/healthbar.png";
 constexpr const char* kRunnerStrikeBox = "images/menu/wait.png";
@@ -208,13 +211,20 @@ void runnerBrain(EndlessFightScene& layer, eng::Node* runner, bool cop) {
     const RunnerFlags* flags = runnerFlags(runner);
     if (flags && flags->runnerPowering) return;
   }
-  // A runner more than half its height above the street's top (where it may
-  // come in) strikes nothing from there: its blow passes over whoever stands
-  // on the street below. It steps down first, or a fighter on the top's edge
-  // and it could stand there for ever, each out of the other's reach.
+  // A runner above the street's top (where it may come in) that finds its
+  // target in reach call after call strikes the air over its head: the
+  // fighter's steps keep to the street and cannot come up to it. After a
+  // while it steps down instead, or the two could stand there for ever.
   const moves::Place at = moves::placeOf(*runner);
-  const bool aboveTheStreet = at.pos.y > moves::streetNow().top + 0.5f * at.box.height;
-  if (!aboveTheStreet && inReach(at, moves::placeOf(*target)))
+  const bool reach = inReach(at, moves::placeOf(*target));
+  const bool above = at.pos.y > moves::streetNow().top;
+  RunnerFlags* flags = runnerFlags(runner);
+  int calls = 0;
+  if (flags) {
+    calls = reach && above ? flags->callsInReachAboveTheStreet + 1 : 0;
+    flags->callsInReachAboveTheStreet = calls;
+  }
+  if (reach && calls <= kCallsInReachAboveTheStreet)
     actInReach(layer, runner, cop);
   else
     actOutOfReach(layer, runner, target, cop);

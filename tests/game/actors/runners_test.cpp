@@ -333,19 +333,20 @@ TEST_F(RunnersTest, ReachIsHalfOfBothBoxWidths) {
   }
 }
 
-// Runners may come in above the street's top. One that stands well above a
-// fighter on the top's edge, within reach by distance, would strike the air
-// over its head for ever (and the fighter's steps keep to the street): it
-// steps down first. Just above the top it strikes as anywhere else.
-TEST_F(RunnersTest, ARunnerWellAboveTheStreetStepsDownBeforeItStrikes) {
+// Runners may come in above the street's top. One above a fighter on the
+// top's edge, within reach by distance, strikes the air over its head (the
+// fighter's steps keep to the street): after a while in reach there it steps
+// down instead. On the street a runner in reach never stops striking.
+TEST_F(RunnersTest, ARunnerAboveTheStreetInReachTooLongStepsDown) {
   const float top = moves::streetNow().top;
   struct Case {
     const char* what;
-    float heightsAbove;
-    RunnerState expected;
+    float heightsAbove;  // the runner's place over the top, in its heights
+    bool stepsDown;
   } cases[] = {
-      {"well above the top", 0.6f, RunnerState::Running},
-      {"just above the top", 0.3f, RunnerState::Striking},
+      {"well above the top", 0.6f, true},
+      {"just above the top", 0.45f, true},
+      {"on the street", -0.2f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -355,11 +356,15 @@ TEST_F(RunnersTest, ARunnerWellAboveTheStreetStepsDownBeforeItStrikes) {
     ASSERT_NE(r, nullptr);
     const float y = top + c.heightsAbove * r->getBoundingBox().size.height;
     r->setPosition(640, y);
-    eng::random().scriptInts({3, 3});  // a strike in reach; a slanted step out of it
-    think(r);
-    EXPECT_EQ(stateOf(r), c.expected);
-    runSeconds(0.8);  // "copRun" lasts 0.8 s
-    if (c.expected == RunnerState::Running) {
+    int calls = 0;
+    while (calls < 30 && stateOf(r) != RunnerState::Running) {
+      think(r);
+      ++calls;
+    }
+    EXPECT_EQ(stateOf(r) == RunnerState::Running, c.stepsDown) << calls << " calls";
+    if (c.stepsDown) {
+      EXPECT_GT(calls, 10) << "it strikes for a while first";
+      runSeconds(0.8);  // "copRun" lasts 0.8 s
       EXPECT_LT(r->getPositionY(), y - 1) << "it stepped down";
     }
     r->removeFromParent();
