@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "engine/media/particle_system.h"
-#include "moves_fixture.h"
+#include "game/actors/move_steps.h"
+#include "tests/game/fight/still_fight_fixture.h"
 
 namespace zorvane::testing {
 namespace {
@@ -54,10 +55,10 @@ bool hasLineStarting(const std::vector<std::string>& lines, const std::string& s
   return false;
 }
 
-class Brains : public MovesFixture {
+class Brains : public StillFightFixture {
  protected:
   void SetUp() override {
-    MovesFixture::SetUp();
+    StillFightFixture::SetUp();
     // An empty street: each test places exactly the nodes it needs, in child order.
     // Player 1's former node is kept off the board: record fighters take its scale.
     offBoard_ = p1;
@@ -75,7 +76,7 @@ class Brains : public MovesFixture {
     clearCommands();
     gameOverCheckEndless = false;
     eng::random().clearScript();
-    MovesFixture::TearDown();
+    StillFightFixture::TearDown();
   }
   static void clearCommands() { comeHere = followMe = helpMe = stormAttack = usePower = false; }
 

@@ -7,13 +7,14 @@
 
 #include "engine/audio/sound_engine.h"
 #include "engine/media/particle_system.h"
-#include "moves_fixture.h"
+#include "game/actors/move_steps.h"
+#include "tests/game/fight/still_fight_fixture.h"
 
 namespace zorvane::testing {
 namespace {
 
 using Move = void (EndlessFightScene::*)(eng::Node*);
-using PlayerMoves = MovesFixture;
+using PlayerMoves = StillFightFixture;
 
 int effectCount(const char* path) {
   return eng::SoundEngine::get().countCalls(eng::SoundCall::Kind::PlayEffect, path);

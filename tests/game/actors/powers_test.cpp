@@ -20,7 +20,7 @@
 #include "engine/media/progress_bar.h"
 #include "engine/media/texture_cache.h"
 #include "game/hud/endless_game_hud.h"
-#include "moves_fixture.h"
+#include "tests/game/fight/still_fight_fixture.h"
 #include "tests/scratch_folder.h"
 
 namespace zorvane::testing {
@@ -70,10 +70,10 @@ float radiusOf(const eng::PhysicsBody* body) {
              : 0;
 }
 
-class Powers : public MovesFixture {
+class Powers : public StillFightFixture {
  protected:
   void SetUp() override {
-    MovesFixture::SetUp();
+    StillFightFixture::SetUp();
     writeParticleFiles();
     // The aura player 1 was built with would be taken for a wind-up aura.
     for (eng::ParticleSystem* p : particlesOf(p1)) p->removeFromParent();

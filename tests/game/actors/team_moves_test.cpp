@@ -9,13 +9,14 @@
 
 #include "engine/audio/sound_engine.h"
 #include "engine/media/particle_system.h"
-#include "moves_fixture.h"
+#include "game/actors/move_steps.h"
+#include "tests/game/fight/still_fight_fixture.h"
 
 namespace zorvane::testing {
 namespace {
 
 using RecordMove = void (EndlessFightScene::*)(eng::Node*, DataSet*);
-using RecordMoves = MovesFixture;
+using RecordMoves = StillFightFixture;
 
 std::vector<int> tagsOf(const eng::Node* f) {
   std::vector<int> tags = f->getRunningActionTags();

@@ -4,7 +4,7 @@
 // runner count kept when a beaten runner has faded away.
 #include <functional>
 
-#include "reactions_fixture.h"
+#include "tests/game/fight/still_fight_fixture.h"
 
 namespace zorvane::testing {
 namespace {
@@ -22,7 +22,7 @@ eng::Action* runDummy(eng::Node* n, int tag) {
   return n->runAction(a);
 }
 
-using ReactionsTest = ReactionsFixture;
+using ReactionsTest = StillFightFixture;
 
 // One of the fight layer's members on a node.
 using Move = void (*)(EndlessFightScene&, eng::Node*);
@@ -45,7 +45,7 @@ TEST_F(ReactionsTest, PlayerOneShowsAStrikeReactionOnlyWhenIdle) {
   const double d = durationOf("ryukickhit");
   for (const BusyCase& c : cases) {
     SCOPED_TRACE(c.what);
-    standIdle(p1, {640, 300});
+    standAt(p1, {640, 300});
     if (c.start) c.start(*layer, p1);
     layer->makeFighterGotHit(p1);
     steps(1);
@@ -71,7 +71,7 @@ TEST_F(ReactionsTest, PowerHitThrowsPlayerOneBackAwayFromItsFacing) {
   const double d = durationOf("ryupowerhit");
   for (const HopCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "facing left " << c.facingLeft << ", jump " << c.midJump);
-    standIdle(p1, {640, 300}, c.facingLeft);
+    standAt(p1, {640, 300}, c.facingLeft);
     if (c.midJump) {
       layer->makeFighterJump(p1);
       steps(5);
@@ -97,7 +97,7 @@ TEST_F(ReactionsTest, AStrikeReactionNeedsItsAnimation) {
   layer->makeFighterGotHit(p1);
   layer->makeFighterPowerHit(p1);
   EXPECT_TRUE(fighterIdleEndless) << "player 1 left busy for ever";
-  eng::Node* f = addRecordFighter("ghost", node::kVillain, {900, 300});
+  eng::Node* f = addRecordFighter("ghost", node::kVillain, {900, 300}, WithBody::Yes);
   DataSet* r = recordFor(f);
   layer->makePlayerGotHit(f, r);
   layer->makePlayerPowerHit(f, r);
@@ -122,11 +122,11 @@ TEST_F(ReactionsTest, PowerHitSoundDependsOnTheFighter) {
     SCOPED_TRACE(::testing::Message() << c.name << " tag " << c.tag);
     eng::SoundEngine::get().clearCalls();
     if (c.tag == node::kPlayer1) {
-      standIdle(p1, {640, 300});
+      standAt(p1, {640, 300});
       p1->setName(c.name);
       layer->makeFighterPowerHit(p1);
     } else {
-      eng::Node* f = addRecordFighter(c.name, c.tag, {900, 300});
+      eng::Node* f = addRecordFighter(c.name, c.tag, {900, 300}, WithBody::Yes);
       layer->makePlayerPowerHit(f, recordFor(f));
       f->removeFromParent();
     }
@@ -150,7 +150,7 @@ const RecordCase kRecordFighters[] = {
 TEST_F(ReactionsTest, RecordFighterStrikeReactionKeepsTheBrainRunning) {
   for (const RecordCase& c : kRecordFighters) {
     SCOPED_TRACE(c.name);
-    eng::Node* f = addRecordFighter(c.name, c.tag, {900, 300});
+    eng::Node* f = addRecordFighter(c.name, c.tag, {900, 300}, WithBody::Yes);
     DataSet* r = recordFor(f);
     r->ready = r->jumping = r->powerStarted = true;
     r->gotHit = false;
@@ -181,7 +181,7 @@ TEST_F(ReactionsTest, RecordFighterStrikeReactionKeepsTheBrainRunning) {
 TEST_F(ReactionsTest, RecordFighterPowerHitHopsBackAndRestartsTheBrain) {
   for (const RecordCase& c : kRecordFighters) {
     SCOPED_TRACE(c.name);
-    eng::Node* f = addRecordFighter(c.name, c.tag, {900, 300});
+    eng::Node* f = addRecordFighter(c.name, c.tag, {900, 300}, WithBody::Yes);
     f->setFlippedX(c.facingLeft);
     DataSet* r = recordFor(f);
     eng::Ref<eng::Action> idle(runDummy(f, action::kIdleLoop));
@@ -231,7 +231,8 @@ TEST_F(ReactionsTest, ADefeatedFighterLiesDownUnderItsNewTag) {
   };
   for (const LostCase& c : cases) {
     SCOPED_TRACE(c.name);
-    eng::Node* f = c.tag == node::kPlayer1 ? p1 : addRecordFighter(c.name, c.tag, {900, 300});
+    eng::Node* f =
+        c.tag == node::kPlayer1 ? p1 : addRecordFighter(c.name, c.tag, {900, 300}, WithBody::Yes);
     eng::Ref<eng::Action> move(runDummy(f, action::kCurrentMove));
     eng::Ref<eng::Action> brain(runDummy(f, action::kBrainLoop));
     layer->makeFighterLost(f);

@@ -1,14 +1,15 @@
-// reactions_fixture.h: a headless one-player fight with the fight layer's
-// timers stopped, so a reaction runs on its own. Helpers build the fighters
-// and runners a reaction acts on (with bodies and strike boxes made from the
-// body-kind table), tell which cached animation a node is showing, and turn
-// times into the step on which something timed happens.
+// still_fight_fixture.h: a headless one-player fight with the fight layer's
+// timers stopped, so a move or a reaction runs on its own: no walking loop,
+// spawner or partner arrivals act on the fighters while a test steps the
+// clock. Helpers put a fighter at rest, turn times into the step on which
+// something timed happens, tell which cached animation a node is showing, and
+// build record-driven fighters and runners as the fight builds them.
 #pragma once
 
 #include <cmath>
 #include <string>
 
-#include "../fight/fight_fixture.h"
+#include "engine/core/action.h"
 #include "engine/core/actions.h"
 #include "engine/media/animation_cache.h"
 #include "engine/media/sprite.h"
@@ -16,10 +17,11 @@
 #include "game/actors/runner_state.h"
 #include "game/combat/tags.h"
 #include "game/hud/endless_game_hud.h"
+#include "tests/game/fight/fight_fixture.h"
 
 namespace zorvane::testing {
 
-class ReactionsFixture : public FightFixture {
+class StillFightFixture : public FightFixture {
  protected:
   void SetUp() override {
     FightFixture::SetUp();
@@ -28,29 +30,37 @@ class ReactionsFixture : public FightFixture {
     layer->unscheduleAllTimers();
     p1 = layer->getChildByTag(node::kPlayer1);
     ASSERT_NE(p1, nullptr);
-    standIdle(p1, {640, 300});
+    standAt(p1, {640, 300});
   }
 
-  // Player 1 at rest at `at`, facing right or left, with its flags clear.
-  void standIdle(eng::Node* f, eng::Vec2 at, bool facingLeft = false) {
+  // Puts a fighter at rest at `at`, facing right or left, with player 1's flags clear.
+  void standAt(eng::Node* f, eng::Vec2 at, bool facingLeft = false) {
     f->stopAllActions();
     f->setPosition(at);
     f->setFlippedX(facingLeft);
     leftEndless = rightEndless = upEndless = downEndless = false;
     walkingEndless = fighterJumpingEndless = false;
     fighterIdleEndless = true;
-    layer->makeFighterIdle(f);
+    if (f == p1) layer->makeFighterIdle(p1);
   }
 
   static void steps(int n) {
     for (int i = 0; i < n; ++i) eng::Director::get().step();
   }
-  // The step on which something timed `seconds` after the call happens. The
+  // The step on which something timed `seconds` after a call happens. The
   // margin absorbs float frame delays (0.4f is a little over 0.4).
   static int frameOf(double seconds) { return static_cast<int>(std::ceil(seconds * 60 - 1e-3)); }
+  // The length of a move that ends after a sixth of its animation more.
+  static double withPause(double d) { return d + d / 6; }
+
+  // The length of the cached animation `key` (0 when there is none); of the
+  // fighter's own animation for `word` ("walk", "kick"...).
   static double durationOf(const std::string& key) {
     const eng::Animation* a = eng::AnimationCache::get().getAnimation(key);
     return a ? a->getDuration() : 0;
+  }
+  static double durationOf(const eng::Node* f, const char* word) {
+    return durationOf(f->getName() + word);
   }
   // Whether the node shows a frame of the cached animation `key`.
   static bool showing(const eng::Node* n, const std::string& key) {
@@ -61,12 +71,20 @@ class ReactionsFixture : public FightFixture {
       if (frame.get() == sprite->getSpriteFrame()) return true;
     return false;
   }
+  // The action word of the fighter's own animation it shows, or "".
+  static std::string showing(const eng::Node* f) {
+    for (const char* word : {"idle", "walk", "punch", "kick", "jump"})
+      if (showing(f, f->getName() + word)) return word;
+    return "";
+  }
+
+  static eng::Size boxOf(const eng::Node* f) { return f->getBoundingBox().size; }
+  static eng::Size contentOf(const eng::Node* f) { return f->getContentSize(); }
   static bool hasActionTagged(const eng::Node* n, int tag) { return n->getActionByTag(tag); }
   static bool bodyEnabled(const eng::Node* n) {
     const eng::PhysicsBody* b = bodyOf(n);
     return b && b->isEnabled();
   }
-
   static void giveBody(eng::Node* n, int bodyTag) {
     auto body = eng::PhysicsBody::createCircle(n->getBoundingBox().size.height * 0.25f);
     body->setGravityEnable(false);
@@ -74,21 +92,40 @@ class ReactionsFixture : public FightFixture {
     n->setPhysicsBody(body.get());
   }
 
-  // A record-driven fighter on the fight layer with the name, tag and body given.
-  eng::Node* addRecordFighter(const char* name, int tag, eng::Vec2 at) {
+  // A record-driven fighter on the fight layer: player 1's picture and scale,
+  // the name and tag given, hidden strike boxes 301, 501, 302, 502 and, with
+  // WithBody::Yes, the fighter's body (the opponent's or a player side's).
+  enum class WithBody { No, Yes };
+  eng::Node* addRecordFighter(const char* name, int tag, eng::Vec2 at,
+                              WithBody withBody = WithBody::No) {
     auto f = eng::Sprite::create("images/fighters/ryu.png");
     f->setName(name);
     f->setTag(tag);
     f->setScale(p1->getScaleX());
     f->setPosition(at);
+    for (int box :
+         {node::kPunchBox, node::kKickBox, node::kVillainPunchBox, node::kVillainKickBox}) {
+      auto b = eng::Sprite::create("images/fighters/pow.png");
+      EndlessFightScene::resizeSprite(b.get(), f->getContentSize().width * 0.25f,
+                                      f->getContentSize().width * 0.25f);
+      b->setVisible(false);
+      f->addChild(b.get(), 0, box);
+    }
     layer->addChild(f.get(), 4);
-    giveBody(f.get(), tag == node::kVillain ? body::kVillain : body::kPlayerSideFighter);
+    if (withBody == WithBody::Yes)
+      giveBody(f.get(), tag == node::kVillain ? body::kVillain : body::kPlayerSideFighter);
     return f.get();
   }
-  // The slot a brain would find for a fighter: 6 for the opponent, 0 otherwise.
+
+  // The record a brain would find for a fighter with `tag`: slot 6 for the
+  // opponent, slot 0 otherwise; for fighter `f`, with its name too.
+  static DataSet* recordFor(int tag) {
+    DataSet* r = dataSet[tag == node::kVillain ? kOpponentSlot : 0].get();
+    r->nodeTag = tag;
+    return r;
+  }
   static DataSet* recordFor(const eng::Node* f) {
-    DataSet* r = dataSet[f->getTag() == node::kVillain ? kOpponentSlot : 0].get();
-    r->nodeTag = f->getTag();
+    DataSet* r = recordFor(f->getTag());
     r->name = f->getName();
     return r;
   }
