@@ -78,8 +78,28 @@ void forEachArray(Pool& p, F&& f) {
   forEachRadiusArray(p, f);
 }
 
-// One step of gravity-mode particles [begin, end): plain loops over the
-// pool's arrays, which the compiler vectorises.
+// What every particle does in a step: it ages, fades and grows or shrinks,
+// all in one plain loop over the pool's arrays, which the compiler
+// vectorises. Returns how many of [begin, end) died.
+int stepCommon(float* __restrict life, float* __restrict r, float* __restrict g,
+               float* __restrict b, float* __restrict a, float* __restrict size,
+               const float* __restrict dr, const float* __restrict dg, const float* __restrict db,
+               const float* __restrict da, const float* __restrict ds, int begin, int end,
+               float dt) {
+  int dead = 0;
+  for (int i = begin; i < end; ++i) {
+    life[i] -= dt;
+    dead += life[i] > 0 ? 0 : 1;
+    r[i] += dr[i] * dt;
+    g[i] += dg[i] * dt;
+    b[i] += db[i] * dt;
+    a[i] += da[i] * dt;
+    size[i] = std::max(0.0f, size[i] + ds[i] * dt);
+  }
+  return dead;
+}
+
+// One step of gravity-mode particles [begin, end).
 void stepFalling(float* __restrict x, float* __restrict y, float* __restrict vx,
                  float* __restrict vy, int begin, int end, float dt, Vec2 gravity) {
   const float gx = gravity.x * dt, gy = gravity.y * dt;
@@ -381,26 +401,14 @@ void ParticleSystem::advanceRadius(int begin, int end, float dt) {
 
 int ParticleSystem::advanceCommon(int begin, int end, float dt) {
   Pool& p = pool_;
-  float* __restrict life = p.timeToLive.data();
-  int dead = 0;
-  for (int i = begin; i < end; ++i) {
-    life[i] -= dt;
-    dead += life[i] > 0 ? 0 : 1;
+  if (spins_) {
+    float* __restrict rotation = p.rotation.data();
+    const float* __restrict delta = p.deltaRotation.data();
+    for (int i = begin; i < end; ++i) rotation[i] += delta[i] * dt;
   }
-  const auto fade = [begin, end, dt](std::vector<float>& v, const std::vector<float>& d) {
-    float* __restrict value = v.data();
-    const float* __restrict delta = d.data();
-    for (int i = begin; i < end; ++i) value[i] += delta[i] * dt;
-  };
-  fade(p.r, p.deltaR);
-  fade(p.g, p.deltaG);
-  fade(p.b, p.deltaB);
-  fade(p.a, p.deltaA);
-  if (spins_) fade(p.rotation, p.deltaRotation);
-  float* __restrict size = p.size.data();
-  const float* __restrict deltaSize = p.deltaSize.data();
-  for (int i = begin; i < end; ++i) size[i] = std::max(0.0f, size[i] + deltaSize[i] * dt);
-  return dead;
+  return stepCommon(p.timeToLive.data(), p.r.data(), p.g.data(), p.b.data(), p.a.data(),
+                    p.size.data(), p.deltaR.data(), p.deltaG.data(), p.deltaB.data(),
+                    p.deltaA.data(), p.deltaSize.data(), begin, end, dt);
 }
 
 // A dead particle's slot takes the last live one, as in a swap-remove; only
