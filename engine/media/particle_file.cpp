@@ -8,7 +8,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/asset_path.h"
 #include "engine/media/codec.h"
@@ -174,6 +177,30 @@ std::unordered_map<std::string, CachedDefinition>& definitionCache() {
   return cache;
 }
 
+// The files looked at in the last kRecheckSteps steps under one asset
+// folder, by the path asked for: a busy step makes several emitters, and
+// building the path and asking the file system for each cost as much as the
+// rest of the step's particles. A changed file shows within a second.
+constexpr uint64_t kRecheckSteps = 60;
+
+struct StepMemo {
+  uint64_t frame = 0;  // when the files in `seen` were looked at, at the latest
+  std::string root;
+  std::vector<std::pair<std::string, const CachedDefinition*>> seen;
+};
+
+StepMemo& stepMemo() {
+  static StepMemo memo;
+  StepMemo& m = memo;
+  const uint64_t frame = Director::get().getFrame();
+  if (frame < m.frame || frame - m.frame >= kRecheckSteps || m.root != getAssetRoot()) {
+    m.frame = frame;
+    m.root = getAssetRoot();
+    m.seen.clear();
+  }
+  return m;
+}
+
 bool sameFile(const struct stat& st, const CachedDefinition& c) {
   return st.st_dev == c.device && st.st_ino == c.inode && st.st_size == c.size &&
          st.st_mtim.tv_sec == c.modified.tv_sec && st.st_mtim.tv_nsec == c.modified.tv_nsec;
@@ -183,21 +210,29 @@ bool sameFile(const struct stat& st, const CachedDefinition& c) {
 // `scratch` holds one read from a file that could not be identified (not
 // cached); null (with one warning per path) when it cannot be read.
 const CachedDefinition* cachedDefinition(std::string_view plistPath, CachedDefinition& scratch) {
+  StepMemo& memo = stepMemo();
+  for (const auto& [path, known] : memo.seen)
+    if (path == plistPath) return known;
   // Keyed by the full path, so another asset folder never sees these entries.
   struct stat st {};
   std::string full;
   if (isSafeAssetPath(plistPath)) full = getAssetRoot() + "/" + std::string(plistPath);
   const bool onDisk = !full.empty() && ::stat(full.c_str(), &st) == 0;
   auto& cache = definitionCache();
+  const CachedDefinition* found = nullptr;
   if (onDisk) {
     const auto hit = cache.find(full);
-    if (hit != cache.end() && sameFile(st, hit->second)) return &hit->second;
+    if (hit != cache.end() && sameFile(st, hit->second)) found = &hit->second;
   }
   CachedDefinition read{st.st_dev, st.st_ino, st.st_size, st.st_mtim, {}, nullptr};
   std::string error;
-  if (ParticleSystem::loadDefinition(plistPath, read.definition, read.texture, error)) {
+  if (!found && ParticleSystem::loadDefinition(plistPath, read.definition, read.texture, error)) {
     if (!onDisk) return &(scratch = std::move(read));
-    return &(cache[full] = std::move(read));
+    found = &(cache[full] = std::move(read));
+  }
+  if (found) {
+    memo.seen.emplace_back(plistPath, found);
+    return found;
   }
   static std::unordered_set<std::string> warned;
   if (warned.insert(std::string(plistPath)).second)

@@ -146,6 +146,10 @@ TEST_F(ParticleTest, ReadFilesAreKeptUntilTheyChange) {
   EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 7);
   EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 7);
   writeFile("kept.plist", particlePlist({{"maxParticles", "<integer>120</integer>"}}));
+  steps(59);
+  EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 7)
+      << "looked at once a second";
+  steps(1);
   EXPECT_EQ(ParticleSystem::create("kept.plist")->getTotalParticles(), 120) << "read again";
   Ref<ParticleSystem> a = ParticleSystem::create("kept.plist");
   a->setTotalParticles(3);  // a change to one system stays its own
@@ -159,6 +163,7 @@ TEST_F(ParticleTest, PreloadReadsAheadAndFollowsChanges) {
   ParticleSystem::preload("ahead.plist");
   EXPECT_EQ(ParticleSystem::create("ahead.plist")->getTotalParticles(), 9);
   writeFile("ahead.plist", particlePlist({{"maxParticles", "<integer>11</integer>"}}));
+  steps(60);
   EXPECT_EQ(ParticleSystem::create("ahead.plist")->getTotalParticles(), 11);
   writeFile("broken-ahead.plist", "<plist>");
   ParticleSystem::preload("broken-ahead.plist");
