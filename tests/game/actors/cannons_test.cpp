@@ -11,10 +11,10 @@
 #include <ostream>
 #include <vector>
 
-#include "../fight/fight_fixture.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "game/combat/tags.h"
+#include "tests/game/fight/still_fight_fixture.h"
 
 namespace zorvane::testing {
 namespace {
@@ -31,22 +31,17 @@ eng::Size boxSizeOf(const eng::PhysicsBody* body) {
   return {float(bb.r - bb.l), float(bb.t - bb.b)};
 }
 
-class CannonsTest : public FightFixture {
+class CannonsTest : public StillFightFixture {
  protected:
   void SetUp() override {
-    FightFixture::SetUp();
-    layer = startOnePlayer();
-    ASSERT_NE(layer, nullptr);
-    layer->unscheduleAllTimers();
+    StillFightFixture::SetUp();
     while (layer->getChildByTag(node::kLooseProp)) layer->removeChildByTag(node::kLooseProp);
-    p1 = layer->getChildByTag(node::kPlayer1);
-    ASSERT_NE(p1, nullptr);
     p1->setPosition(-100000, 0);  // out of every ball's way
     eng::random().clearScript();
   }
   void TearDown() override {
     eng::random().clearScript();
-    FightFixture::TearDown();
+    StillFightFixture::TearDown();
   }
 
   eng::Node* drop() {
@@ -66,9 +61,6 @@ class CannonsTest : public FightFixture {
   static int blasts() {
     return eng::SoundEngine::get().countCalls(eng::SoundCall::Kind::PlayEffect, "sounds/blast.mp3");
   }
-
-  EndlessFightScene* layer = nullptr;
-  eng::Node* p1 = nullptr;
 };
 
 class CannonPlaceTest : public CannonsTest, public ::testing::WithParamInterface<int> {};

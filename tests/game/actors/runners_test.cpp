@@ -12,7 +12,6 @@
 #include <ostream>
 #include <string>
 
-#include "../fight/fight_fixture.h"
 #include "engine/core/action.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/progress_bar.h"
@@ -20,6 +19,7 @@
 #include "game/actors/move_steps.h"
 #include "game/actors/runner_state.h"
 #include "game/combat/tags.h"
+#include "tests/game/fight/still_fight_fixture.h"
 
 namespace zorvane::testing {
 namespace {
@@ -44,22 +44,15 @@ float radiusOf(const eng::PhysicsBody* body) {
              : 0;
 }
 
-class RunnersTest : public FightFixture {
+class RunnersTest : public StillFightFixture {
  protected:
   void SetUp() override {
-    FightFixture::SetUp();
-    layer = startOnePlayer();
-    ASSERT_NE(layer, nullptr);
-    layer->unscheduleAllTimers();
-    p1 = layer->getChildByTag(node::kPlayer1);
-    ASSERT_NE(p1, nullptr);
-    p1->stopAllActions();
-    p1->setPosition(640, 300);
+    StillFightFixture::SetUp();
     eng::random().clearScript();
   }
   void TearDown() override {
     eng::random().clearScript();
-    FightFixture::TearDown();
+    StillFightFixture::TearDown();
   }
 
   int runnerCount() const { return static_cast<int>(childrenTagged(layer, node::kRunner).size()); }
@@ -91,9 +84,6 @@ class RunnersTest : public FightFixture {
     if (f.runnerPowering) return RunnerState::Powering;
     return RunnerState::Idle;
   }
-
-  EndlessFightScene* layer = nullptr;
-  eng::Node* p1 = nullptr;
 };
 
 // --- spawning ------------------------------------------------------------------
