@@ -64,7 +64,9 @@ bool readEvent(std::string_view token, eng::DeliveredInput& event) {
     event.isKey = true;
     event.key = static_cast<eng::KeyCode>(code);
     event.pressed = sign == '+';
-    return !eng::keyName(event.key).empty();
+    // A named key, or one only game pads press.
+    return !eng::keyName(event.key).empty() || event.key == eng::KeyCode::PadBack ||
+           event.key == eng::KeyCode::PadStart;
   }
   const size_t phase = kPhases.find(token[1]);
   if (token[0] != 't' || phase == std::string_view::npos) return false;

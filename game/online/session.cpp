@@ -75,8 +75,10 @@ void Session::noticeGonePeer() {
   if (peerWhy_ == "done")
     endWith("online play ended: the other player's game reached its end at step " +
             std::to_string(peerLast_));
+  else if (peerWhy_ == "quit" || peerWhy_.empty())
+    endWith("online play stopped: the other player left");
   else
-    endWith("online play stopped: " + (peerWhy_ == "quit" ? "the other player left" : peerWhy_));
+    endWith("online play stopped: " + peerWhy_);
 }
 
 // Queues `line` for the next batch, after the empty steps before it.

@@ -155,6 +155,8 @@ void script(Match& m, uint64_t steps) {
     m.guest.script[s].push_back(touch(eng::TouchPhase::Moved, 1, 0.1f + float(s), 7.0f));
   }
   m.host.script[5].push_back(touch(eng::TouchPhase::Began, 1, 640.25f, 359.1f));
+  m.host.script[9].push_back(key(KeyCode::PadStart, true));  // keys only pads press
+  m.guest.script[9].push_back(key(KeyCode::PadBack, true));
   m.guest.script[5].push_back(touch(eng::TouchPhase::Began, 1, 2.5f, 1e-7f));
 }
 
