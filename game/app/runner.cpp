@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -343,6 +344,18 @@ int ScenarioRunner::run() {
                    cpuMs);
     };
   if (session_) {
+    const online::Session& s = *session_;
+    const auto& trips = s.roundTrips();
+    if (s.role() == online::Role::Host) {
+      const double roundTripMs = 1e3 * *std::max_element(trips.begin(), trips.end());
+      eng::debugLog("online: host, input delay %d steps (longest round trip %.2f ms)", s.delay(),
+                    roundTripMs);
+      events_.write("online",
+                    {{"role", "host"}, {"delay", s.delay()}, {"roundTripMs", roundTripMs}});
+    } else {
+      eng::debugLog("online: guest, input delay %d steps", s.delay());
+      events_.write("online", {{"role", "guest"}, {"delay", s.delay()}});
+    }
     lockstep_ = std::make_unique<online::Lockstep>(std::move(session_), stateHash);
     shellOptions.readyToStep = [this] { return readyToStep(); };
   }

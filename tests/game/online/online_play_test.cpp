@@ -95,13 +95,15 @@ std::string lastLine(const std::string& text) {
 }
 
 // Each side walks, punches and kicks with its own keys (the guest's are
-// player 1's keys on its own device): A D V B, and Space for power.
+// player 1's keys on its own device): A D V B, and Space for power; the
+// guest pauses the fight with Escape and resumes it.
 constexpr const char* kHostScript =
     "0.5 key down 127\n3 key up 127\n3.2 key down 145\n3.3 key up 145\n4 key down 125\n"
     "4.1 key up 125\n5 key down 59\n5.1 key up 59\n6 key down 124\n7 key up 124\n";
 constexpr const char* kGuestScript =
     "0.3 key down 127\n2.5 key up 127\n2.6 key down 145\n2.7 key up 145\n3.5 key down 145\n"
-    "3.6 key up 145\n4.5 key down 124\n6 key up 124\n6.5 key down 125\n6.6 key up 125\n";
+    "3.6 key up 145\n4.5 key down 124\n6 key up 124\n6.5 key down 125\n6.6 key up 125\n"
+    "8 key down 6\n8.1 key up 6\n9 key down 6\n9.1 key up 6\n";  // the guest pauses both
 
 std::vector<std::string> relayUrl(uint16_t port) {
   return {"--relay", "ws://127.0.0.1:" + std::to_string(port) + "/"};
