@@ -92,6 +92,8 @@ struct SdlBackend::Impl {
   GpuTexture* copiesOf(const Texture& texture, bool whole = true);
   // Sends up to `count` more rows of the plain copy.
   void sendRows(GpuTexture& copy, const Texture& texture, int count);
+  // Once the GPU copy has every row, lets the picture's own pixels go.
+  void sent(const GpuTexture& copy, const Texture& texture) const;
   void usePrescaled(const Batch& b, RectCopy& c, bool mirrored, SDL_Texture*& t,
                     TextureMods*& mods);
 };
@@ -550,9 +552,16 @@ GpuTexture* SdlBackend::Impl::copiesOf(const Texture& texture, bool whole) {
     made.rows = texture.getPixelsHigh();
     made.rowsSent = whole ? made.rows : 0;
     it = textures.emplace(texture.getId(), made).first;
+    sent(it->second, texture);
   }
   if (whole) sendRows(it->second, texture, it->second.rows);
   return &it->second;
+}
+
+// A GPU holding the whole picture needs none of ours; a software renderer
+// keeps them for its mirrored and prescaled copies.
+void SdlBackend::Impl::sent(const GpuTexture& copy, const Texture& texture) const {
+  if (!copyRects && copy.rowsSent == copy.rows) texture.releasePixels();
 }
 
 void SdlBackend::Impl::sendRows(GpuTexture& copy, const Texture& texture, int count) {
@@ -566,6 +575,7 @@ void SdlBackend::Impl::sendRows(GpuTexture& copy, const Texture& texture, int co
     SDL_UpdateTexture(copy.plain, &band, texture.getPixels() + size_t(copy.rowsSent) * wide * 4,
                       wide * 4);
   copy.rowsSent += count;
+  sent(copy, texture);
 }
 
 bool SdlBackend::prepareTexture(const Texture& texture) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
+
 namespace eng {
 namespace {
 
@@ -31,17 +33,35 @@ Texture::~Texture() {
   for (TextureObserver* o : observers()) o->onTextureDestroyed(id_);
 }
 
+const uint8_t* Texture::getPixels() const {
+  if (pixels_.empty()) {
+    const size_t bytes = static_cast<size_t>(width_) * height_ * 4;
+    if (!reader_ || !reader_(key_, width_, height_, pixels_) || pixels_.size() != bytes) {
+      warnLog("picture \"%s\" cannot be read again; drawn transparent", key_.c_str());
+      pixels_.assign(bytes, 0);
+    }
+  }
+  return pixels_.data();
+}
+
+bool Texture::releasePixels() const {
+  if (!reader_ || placeholder_) return false;
+  std::vector<uint8_t>().swap(pixels_);
+  return true;
+}
+
 Color4B Texture::pixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-  const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+  const uint8_t* p = getPixels() + (static_cast<size_t>(y) * width_ + x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
 
 bool Texture::isOpaque() const {
   if (opaque_ < 0) {
     opaque_ = 1;
+    const uint8_t* pixels = getPixels();
     for (size_t i = 3; i < pixels_.size(); i += 4)
-      if (pixels_[i] != 255) {
+      if (pixels[i] != 255) {
         opaque_ = 0;
         break;
       }

@@ -51,6 +51,25 @@ void decodeFile(const std::string& fullPath, ImageData& image, std::string& erro
   if (fullPath.empty()) error = "refused path";
 }
 
+// A cached picture's pixels read from its file again, when they are still
+// the picture's size.
+bool rereadPicture(const std::string& key, int wide, int high, std::vector<uint8_t>& rgba) {
+  if (!isSafeAssetPath(key)) return false;
+  ImageData image;
+  std::string error;
+  bool ok = false;
+  decodeFile(resolveAssetPath(key), image, error, ok);
+  if (!ok || image.width != wide || image.height != high) return false;
+  rgba = std::move(image.rgba);
+  return true;
+}
+
+Ref<Texture> pictureOf(ImageData& image, const std::string& path) {
+  Ref<Texture> t = Texture::create(image.width, image.height, std::move(image.rgba), path);
+  t->setPixelReader(rereadPicture);
+  return t;
+}
+
 }  // namespace
 
 // Frames go first so the textures they held become unused too.
@@ -202,8 +221,7 @@ void TextureCache::finishPrefetched() {
     if (job->texture) return true;  // finished by an addImage meanwhile
     if (!worker_.isDone(*job)) return false;
     if (!job->ok) return true;  // reported when it is asked for
-    job->texture =
-        Texture::create(job->image.width, job->image.height, std::move(job->image.rgba), job->path);
+    job->texture = pictureOf(job->image, job->path);
     toPrepare_.push_back(job->texture);
     return true;
   });
@@ -243,8 +261,7 @@ Ref<Texture> TextureCache::finish(const std::string& path, Job* job) {
   }
   if (auto it = cache_.find(path); it != cache_.end()) return job->texture = it->second;
   if (!job->ok) return job->texture = placeholderFor(path, job->error);
-  job->texture =
-      Texture::create(job->image.width, job->image.height, std::move(job->image.rgba), path);
+  job->texture = pictureOf(job->image, path);
   cache_[path] = job->texture;
   return job->texture;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/renderer.h"
+#include "engine/media/software_renderer.h"
 #include "engine/media/sprite.h"
 #include "media_fixture.h"
 
@@ -278,6 +279,43 @@ TEST_F(TextureCacheTest, ASceneChangeReleasesWhatOnlyTheOldSceneShowed) {
     Director::get().replaceScene(Scene::create().get());
     steps(1);
   }
+}
+
+// A picture from a file may let its pixels go (a GPU holds its copy) and
+// reads them again when anything asks, as a screenshot's renderer does; the
+// software renderer keeps them for its own copies. Pictures made in code and
+// placeholders cannot let theirs go; a file that no longer holds the picture
+// gives a transparent one and a warning.
+TEST_F(TextureCacheTest, APictureFromAFileLetsItsPixelsGoAndReadsThemAgainWhenAsked) {
+  writePicture("pair.png", 2, 1, {0xFF0000FF, 0x00FF0080});
+  Ref<Texture> pair = TextureCache::get().addImage("pair.png");
+  ASSERT_TRUE(pair->releasePixels());
+  EXPECT_FALSE(pair->holdsPixels());
+  EXPECT_EQ(pair->pixelAt(1, 0), (Color4B{0, 255, 0, 128}));
+  EXPECT_TRUE(pair->holdsPixels());
+
+  ASSERT_TRUE(pair->releasePixels());
+  SoftwareRenderer canvas(4, 4);
+  auto sprite = Sprite::createWithTexture(pair.get());
+  sprite->setAnchorPoint({0, 0});
+  scene->addChild(sprite.get());
+  Director::get().setRenderer(&canvas);
+  Director::get().drawFrame();
+  Director::get().setRenderer(nullptr);
+  EXPECT_EQ(canvas.pixelAt(0, 0), (Color4B{255, 0, 0, 255}));
+  EXPECT_TRUE(pair->holdsPixels()) << "kept by the software renderer";
+
+  Ref<Texture> disc = Texture::createSoftDisc(8);
+  Ref<Texture> missing = TextureCache::get().addImage("missing.png");
+  for (const Texture* kept : {disc.get(), missing.get()}) {
+    EXPECT_FALSE(kept->releasePixels()) << kept->getKey();
+    EXPECT_TRUE(kept->holdsPixels()) << kept->getKey();
+  }
+
+  writeSolid("pair.png", 3, 3, 0xFFFFFFFF);
+  ASSERT_TRUE(pair->releasePixels());
+  EXPECT_EQ(pair->pixelAt(0, 0), (Color4B{0, 0, 0, 0}));
+  EXPECT_EQ(warningsMentioning("\"pair.png\" cannot be read again"), 1);
 }
 
 }  // namespace
