@@ -34,7 +34,9 @@ namespace {
 // their first draw; at least one piece goes per step.
 constexpr std::chrono::microseconds kPrepareBudget{2000};
 
+// The bytes of a picture's own pixels (none while the GPU alone holds them).
 size_t pixelBytes(const Texture& t) {
+  if (!t.holdsPixels()) return 0;
   return static_cast<size_t>(t.getPixelsWide()) * static_cast<size_t>(t.getPixelsHigh()) * 4;
 }
 

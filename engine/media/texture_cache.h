@@ -63,7 +63,8 @@ class TextureCache {
 
   void setDeterministicAsync(bool on) { deterministic_ = on; }
   bool isDeterministicAsync() const { return deterministic_; }
-  // The decoded pictures the cache holds and their pixels' bytes.
+  // The decoded pictures the cache holds and the bytes of the pixels they
+  // still hold themselves.
   size_t getCachedCount() const { return cache_.size(); }
   size_t getCachedBytes() const;
   // Pictures decoded ahead and not asked for yet (prefetched), and their bytes.
