@@ -1,10 +1,13 @@
 // protocol.cpp: the text form of the lines online games exchange.
 #include "game/online/protocol.h"
 
+#include "engine/core/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 namespace zorvane::online {
 namespace {
@@ -32,11 +35,18 @@ class Tokens {
   std::string_view rest_;
 };
 
+// Integers by std::from_chars; floats by the engine's own decimal reader,
+// since the floating point std::from_chars is missing from the page's C++
+// library.
 template <typename T>
 bool readNumber(std::string_view text, T& value) {
   if (text.empty()) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    return eng::parseDecimal(text, value);
+  } else {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+  }
 }
 
 bool readStep(std::string_view text, uint64_t& value) {
@@ -83,10 +93,15 @@ bool readEvent(std::string_view token, eng::DeliveredInput& event) {
          readCoordinate(y, event.location.y) && y.find(':') == std::string_view::npos;
 }
 
-void appendNumber(std::string& out, auto value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  out.append(text, ec == std::errc() ? end : text);
+template <typename T>
+void appendNumber(std::string& out, T value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    out += eng::formatDecimal(value);
+  } else {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    out.append(text, ec == std::errc() ? end : text);
+  }
 }
 
 void appendEvent(std::string& out, const eng::DeliveredInput& e) {
