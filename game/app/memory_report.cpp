@@ -5,6 +5,10 @@
 
 #include <sys/resource.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#endif
+
 #include <cstdio>
 
 #include "engine/audio/sound_engine.h"
@@ -53,6 +57,12 @@ std::string memoryReport() {
   const eng::SoundMemory sounds = eng::SoundEngine::get().getMemory();
   report += line("decoded sound effects", sounds.effects, sounds.effectBytes);
   report += line("music pieces", sounds.pieces, sounds.pieceBytes);
+#if defined(__EMSCRIPTEN__)
+  // The WebAssembly memory only ever grows: its size is the run's peak.
+  char heap[80];
+  std::snprintf(heap, sizeof heap, "memory: page heap %.1f MiB\n", mib(emscripten_get_heap_size()));
+  report += heap;
+#endif
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > 0) {
     char text[80];
