@@ -411,20 +411,25 @@ int ParticleSystem::advanceCommon(int begin, int end, float dt) {
                     p.deltaA.data(), p.deltaSize.data(), begin, end, dt);
 }
 
-// A dead particle's slot takes the last live one, as in a swap-remove; only
-// the arrays the emitter's mode reads move. Stops once all `dead` are gone.
+// Dead particles leave as in a swap-remove: the holes below the new count
+// are filled, lowest first, by the survivors above it, highest first. Only
+// the arrays the emitter's mode reads move, each in one loop.
 void ParticleSystem::removeDead(int dead) {
+  static std::array<int, kMaxParticles> holes, survivors;  // main thread only
   const float* life = pool_.timeToLive.data();
-  int live = count_;
-  for (int i = 0; dead > 0 && i < live;) {
-    if (life[i] > 0) {
-      ++i;
-      continue;
-    }
-    --live;
-    --dead;
-    for (float* v : moved_) v[i] = v[live];
+  const int live = count_ - dead;
+  int n = 0;
+  for (int i = 0; i < live; ++i) {
+    holes[static_cast<size_t>(n)] = i;
+    n += life[i] > 0 ? 0 : 1;
   }
+  int m = 0;
+  for (int i = count_ - 1; m < n; --i) {
+    survivors[static_cast<size_t>(m)] = i;
+    m += life[i] > 0 ? 1 : 0;
+  }
+  for (float* v : moved_)
+    for (size_t k = 0; k < static_cast<size_t>(n); ++k) v[holes[k]] = v[survivors[k]];
   count_ = live;
 }
 
