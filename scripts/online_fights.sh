@@ -49,7 +49,7 @@ fight() {
     --events "$dir/host.events" --data-dir "$dir/host" >"$dir/host.out" 2>"$dir/host.err" &
   local host=$!
   for _ in $(seq 500); do
-    code=$(sed -n 's/^zorvane: room \([A-Z]*\):.*/\1/p' "$dir/host.out")
+    code=$(sed -n 's/^zorvane: room \([A-Z]*\):.*/\1/p' "$dir/host.out" 2>/dev/null)
     [[ -n $code ]] && break
     sleep 0.02
   done

@@ -127,6 +127,19 @@ void Lockstep::showNotice(bool on) {
   if (notice_) return;
   notice_ =
       eng::Label::createWithTTF(kWaitingText, kFont, kNoticeSize, eng::TextHAlignment::Center);
+  // A dark outline, copies a few pixels off behind it, so it reads over the
+  // street, the fighters and the bars alike.
+  const eng::Size box = notice_->getContentSize();
+  const float d = 0.06f * kNoticeSize;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (dx == 0 && dy == 0) continue;
+      auto copy =
+          eng::Label::createWithTTF(kWaitingText, kFont, kNoticeSize, eng::TextHAlignment::Center);
+      copy->setColor(eng::Color3B{20, 14, 30});
+      copy->setPosition(box.width / 2 + float(dx) * d, box.height / 2 + float(dy) * d);
+      notice_->addChild(copy.get(), -1);
+    }
   const eng::Size window = director.getWindowSize();
   notice_->setPosition(window.width / 2, window.height * 0.6f);
   director.addOverlay(notice_.get());

@@ -72,6 +72,11 @@ void Session::noticeGonePeer() {
   if (!peerFinished_ || finished_ || phase_ != Phase::Playing) return;
   const uint64_t next = taken_ + 1;
   if (next <= uint64_t(delay_) || peer_.steps.count(next)) return;
+  // Its input up to its last step and the delay went out before its goodbye,
+  // and may still be on the way behind it (delayed or reordered).
+  if (peerSaidBye_ && link_->state() != eng::Link::State::Closed &&
+      next <= peerLast_ + uint64_t(delay_))
+    return;
   if (peerWhy_ == "done")
     endWith("online play ended: the other player's game reached its end at step " +
             std::to_string(peerLast_));
@@ -200,7 +205,7 @@ void Session::readLine(const Line& line) {
     case Line::Kind::Hash:
       return readPeerHash(line.number, line.hash);
     case Line::Kind::Bye:
-      peerFinished_ = true;
+      peerFinished_ = peerSaidBye_ = true;
       peerLast_ = line.number;
       peerWhy_ = line.text;
       return noticeGonePeer();

@@ -141,7 +141,8 @@ class Session {
   double lastBatch_ = -1;
   uint64_t emptyFrom_ = 0, emptyTo_ = 0;    // a run of empty steps not yet in pending_
   bool finished_ = false;                   // this side said goodbye
-  bool peerFinished_ = false;               // the other side did
+  bool peerFinished_ = false;               // the other side did, or its link is gone
+  bool peerSaidBye_ = false;                // it said goodbye in so many words
   uint64_t peerLast_ = 0;                   // the last step the other side runs
   std::string peerWhy_;                     // why it stopped, as its goodbye says
   bool asked_ = false;                      // the relay was asked for a room

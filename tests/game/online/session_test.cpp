@@ -233,19 +233,24 @@ TEST(OnlineSession, StateHashesThatDifferStopBothSidesWithTheSameWords) {
   EXPECT_LT(m.host.delivered.size(), 600u + 2 * kMaxDelay);
 }
 
-// The host reaches the last step first and says goodbye: the guest, still
-// behind, plays on to the same last step with what the host sent before.
+// The guest reaches the last step first and says goodbye: the host, still
+// behind, plays on to the same last step with what the guest sent before,
+// also when the goodbye overtakes that input on the way.
 TEST(OnlineSession, BothFinishingAtTheSameStepIsAQuietEnd) {
   Match m;
+  m.relay.holdPumps = 20;
   script(m, 900);
-  m.run(5000, 900, 898);
-  ASSERT_EQ(m.host.delivered.size(), 900u);
-  m.host.session->finish(900, "done");
-  m.run(50, 900);
-  EXPECT_EQ(m.guest.delivered.size(), 900u);
-  EXPECT_EQ(m.guest.session->phase(), Session::Phase::Playing);
+  m.run(20000, 898, 896);
+  m.run(1, 898, 900);  // the guest's last steps, their input in one batch
+  ASSERT_EQ(m.guest.delivered.size(), 900u);
+  m.guest.session->poll();  // that batch goes out, then the goodbye
+  m.relay.swapEvery = 1;    // which the relay swaps ahead of it
   m.guest.session->finish(900, "done");
-  m.run(50, 900);
+  m.run(200, 900);
+  EXPECT_EQ(m.host.delivered.size(), 900u);
+  EXPECT_EQ(m.host.session->phase(), Session::Phase::Playing) << m.host.session->endMessage();
+  m.host.session->finish(900, "done");
+  m.run(200, 900);
   EXPECT_TRUE(m.host.session->closedDown());
   EXPECT_TRUE(m.guest.session->closedDown());
   EXPECT_EQ(m.host.session->endMessage(), "");
