@@ -156,6 +156,33 @@
       .finally(done);
   }
   if (replay) programArgs.push('--replay', REPLAY_FILE);
+
+  // Online two-player games meet in a relay: ?host opens a room, ?join=CODE
+  // joins the one a friend's invite names. The relay is ?relay=ws://HOST:PORT/
+  // or, by default, port 8787 of this page's own host (wss:// on an https://
+  // page, which the browser allows no plain ws:// from).
+  const relay = query.get('relay') ||
+    (location.protocol === 'https:' ? 'wss://' : 'ws://') + (location.hostname || '127.0.0.1') + ':8787/';
+  const joinCode = (query.get('join') || '').trim().toUpperCase();
+  if (joinCode) programArgs.push('--join', joinCode, '--relay', relay);
+  else if (query.has('host')) programArgs.push('--host', '--relay', relay);
+
+  // The host's invite: the page's address with ?join=CODE (and the relay,
+  // when the page was given one), to copy or to share; '' takes it away.
+  function offerRoom(code) {
+    const invite = $('invite');
+    invite.hidden = !code;
+    if (!code) return 1;
+    const link = new URL(location.pathname, location.href);
+    link.searchParams.set('join', code);
+    if (query.get('relay')) link.searchParams.set('relay', relay);
+    $('invite-code').textContent = code;
+    $('invite-link').textContent = $('invite-link').href = link.href;
+    $('invite-share').hidden = !navigator.share;
+    $('invite-copy').onclick = () => copyText(link.href);
+    $('invite-share').onclick = () => navigator.share({ title: document.title, url: link.href }).catch(() => {});
+    return 1;
+  }
   if (playingAgain && !args && !replay) programArgs.push('--skip-intro');
 
   window.Module = {
@@ -166,7 +193,7 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     setStatus,
-    platform: { openPage, shareSheet, copyText },
+    platform: { openPage, shareSheet, copyText, offerRoom },
     onGameEnded: () => ($('ended').hidden = false),
     onRuntimeInitialized() {
       timing.runtimeReady = performance.now();

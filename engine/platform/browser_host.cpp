@@ -31,6 +31,25 @@ void runOneFrame() {
   });
 }
 
+struct Wait {
+  std::function<bool()> ready;
+  std::function<void()> then;
+};
+Wait& heldWait() {
+  static Wait wait;
+  return wait;
+}
+
+// Once ready, the wait's loop makes way for whatever `then` starts (the
+// game's own frame loop, as a rule).
+void runOneWait() {
+  if (!heldWait().ready()) return;
+  emscripten_cancel_main_loop();
+  const auto then = std::move(heldWait().then);
+  heldWait() = {};
+  then();
+}
+
 }  // namespace
 
 std::string whyHostHasNoDisplay(double) {
@@ -49,6 +68,11 @@ bool hostHasThreads() {
 void runHostFrameLoop(std::function<FrameOutcome()> frame) {
   heldFrame() = std::move(frame);
   emscripten_set_main_loop(runOneFrame, 0, true);
+}
+
+void runHostWait(std::function<bool()> ready, std::function<void()> then) {
+  heldWait() = {std::move(ready), std::move(then)};
+  emscripten_set_main_loop(runOneWait, 0, true);
 }
 
 std::string hostWritableFolder() {

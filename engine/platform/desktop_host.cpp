@@ -72,6 +72,11 @@ void runHostFrameLoop(std::function<FrameOutcome()> frame) {
   }
 }
 
+void runHostWait(std::function<bool()> ready, std::function<void()> then) {
+  while (!ready()) SDL_Delay(2);
+  then();
+}
+
 std::string hostWritableFolder() {
   return "";
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +15,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,6 +30,7 @@
 #include "engine/media/texture_cache.h"
 #include "engine/net/link.h"
 #include "engine/platform/application.h"
+#include "engine/platform/host.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/writable_path.h"
 #include "game/app/app_delegate.h"
@@ -41,6 +40,7 @@
 #include "game/drive/input_script.h"
 #include "game/drive/monkey.h"
 #include "game/online/lockstep.h"
+#include "game/platform/desktop_services.h"
 #include "game/progress/progress_files.h"
 #include "game/progress/save_notices.h"
 #include "game/progress/settings.h"
@@ -437,9 +437,19 @@ std::string simulationName() {
   return std::to_string(online::kSimulationVersion) + "-" + formatStateHash(hash);
 }
 
-// Meets the other player through the relay before the game starts, printing
-// the room code for the host; the session playing, or null with the reason.
-std::unique_ptr<online::Session> meetOnline(const RunOptions& options, std::string& why) {
+// The meeting with the other player through the relay, before the game
+// starts: polled between frames (a page's WebSocket gets its events only
+// then) until the session plays or ends. The host's room code is printed
+// and offered as an invite.
+struct OnlineStart {
+  RunOptions given, options;
+  std::string scratch;
+  std::unique_ptr<online::Session> session;
+  bool told = false;
+  int status = 1;
+};
+
+std::unique_ptr<online::Session> openSession(const RunOptions& options) {
   online::SessionConfig config;
   config.role = options.host ? online::Role::Host : online::Role::Guest;
   config.relay = options.relayUrl;
@@ -448,31 +458,26 @@ std::unique_ptr<online::Session> meetOnline(const RunOptions& options, std::stri
   config.simulation = simulationName();
   config.seed = options.seed.value_or(0);
   config.setup = onlineSetup(options);
-  auto session = std::make_unique<online::Session>(eng::openLink(options.relayUrl), config);
-  bool told = false;
-  while (session->phase() != online::Session::Phase::Playing &&
-         session->phase() != online::Session::Phase::Ended && !eng::stopSignal()) {
-    session->poll();
-    if (!told && !session->room().empty()) {
-      std::fprintf(stdout, "zorvane: room %s: the other player joins with --join %s\n",
-                   session->room().c_str(), session->room().c_str());
-      std::fflush(stdout);
-      told = true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (session->phase() == online::Session::Phase::Playing) return session;
-  why = eng::stopSignal() ? "online play stopped before the other player came"
-                          : session->endMessage();
-  return nullptr;
+  return std::make_unique<online::Session>(eng::openLink(options.relayUrl), config);
 }
 
-// An online run: the seed and the start as the host has them, two players,
-// no intro, and progress in a scratch folder of its own (the two devices'
-// progress files would make their menus differ); its recordings still go to
-// the player's replays/. False with the reason.
-bool setUpOnline(RunOptions& options, std::unique_ptr<online::Session>& session,
-                 std::string& scratch, std::string& why) {
+// One poll of the meeting; true once it is over.
+bool meetingOver(OnlineStart& start) {
+  online::Session& session = *start.session;
+  session.poll();
+  if (!start.told && !session.room().empty()) {
+    std::fprintf(stdout, "zorvane: room %s: the other player joins with --join %s\n",
+                 session.room().c_str(), session.room().c_str());
+    std::fflush(stdout);
+    offerRoomInvite(session.room());
+    start.told = true;
+  }
+  return session.phase() == online::Session::Phase::Playing ||
+         session.phase() == online::Session::Phase::Ended || eng::stopSignal();
+}
+
+// An online run before the meeting: two players, no intro, the host's seed.
+void prepareOnline(RunOptions& options) {
   if (options.host && !options.seed) {
     std::random_device device;
     options.seed = uint64_t(device()) << 32 | device();
@@ -480,17 +485,56 @@ bool setUpOnline(RunOptions& options, std::unique_ptr<online::Session>& session,
   options.mode = 3;
   options.desktop.skipIntro = true;
   if (!options.assetRoot.empty()) eng::setAssetRoot(options.assetRoot);  // the pack's hash
-  session = meetOnline(options, why);
-  if (!session) return false;
-  if (options.joinCode.size() && !applyOnlineSetup(session->setup(), options, why)) {
+}
+
+// After the meeting: the seed and the start as the host has them, and
+// progress in a scratch folder of its own (the two devices' progress files
+// would make their menus differ); its recordings still go to the player's
+// replays/. False with the reason.
+bool setUpOnline(OnlineStart& start, std::string& why) {
+  offerRoomInvite("");
+  RunOptions& options = start.options;
+  online::Session& session = *start.session;
+  if (session.phase() != online::Session::Phase::Playing) {
+    why = eng::stopSignal() ? "online play stopped before the other player came"
+                            : session.endMessage();
+    return false;
+  }
+  if (options.joinCode.size() && !applyOnlineSetup(session.setup(), options, why)) {
     why = "online play stopped: " + why;
     return false;
   }
-  options.seed = session->seed();
+  options.seed = session.seed();
   options.replayFolder = eng::chooseWritablePath(options.dataDir) + "replays/";
-  scratch = makePrivateFolder("zorvane-online-", why);
-  options.dataDir = scratch;
-  return !scratch.empty();
+  start.scratch = makePrivateFolder("zorvane-online-", why);
+  options.dataDir = start.scratch;
+  return !start.scratch.empty();
+}
+
+// Plays the run as set up; its status.
+int play(const RunOptions& given, RunOptions options, const std::string& scratch,
+         std::unique_ptr<online::Session> session) {
+  // What a replay prints is its verdict.
+  if (!options.replayPath.empty()) options.quiet = true;
+  saveNotices().startRun();
+  applyRunSettings(options);
+  // Headless loads finish on fixed steps, so a scripted run is the same every
+  // time; an online game's two devices must finish them on the same step.
+  eng::TextureCache::get().setDeterministicAsync(options.headless || session);
+  // Released at the end of a run; a browser page's run never returns here.
+  auto runner = std::make_unique<ScenarioRunner>(options, std::move(session));
+  const int status = runner->run();
+  // The run's saves are on the disk when it returns (its caller may remove
+  // the folder, or read the files).
+  progress::flushWrites();
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    eng::setWritablePath(given.dataDir);
+  }
+  // Ended by SIGTERM or SIGINT: cleanly, and said so in the status.
+  if (eng::stopSignal()) return 128 + eng::stopSignal();
+  return status;
 }
 
 }  // namespace
@@ -540,35 +584,27 @@ int runGame(const RunOptions& given) {
       return 2;
     }
   }
-  std::unique_ptr<online::Session> session;
-  if (options.online()) {
-    if (std::string why; !setUpOnline(options, session, scratch, why)) {
-      std::fprintf(stderr, "zorvane: %s\n", why.c_str());
-      if (!scratch.empty()) std::filesystem::remove_all(scratch);
-      return 1;
-    }
-  }
-  // What a replay prints is its verdict.
-  if (!options.replayPath.empty()) options.quiet = true;
-  saveNotices().startRun();
-  applyRunSettings(options);
-  // Headless loads finish on fixed steps, so a scripted run is the same every
-  // time; an online game's two devices must finish them on the same step.
-  eng::TextureCache::get().setDeterministicAsync(options.headless || session);
-  // Released at the end of a run; a browser page's run never returns here.
-  auto runner = std::make_unique<ScenarioRunner>(options, std::move(session));
-  const int status = runner->run();
-  // The run's saves are on the disk when it returns (its caller may remove
-  // the folder, or read the files).
-  progress::flushWrites();
-  if (!scratch.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
-    eng::setWritablePath(given.dataDir);
-  }
-  // Ended by SIGTERM or SIGINT: cleanly, and said so in the status.
-  if (eng::stopSignal()) return 128 + eng::stopSignal();
-  return status;
+  if (!options.online()) return play(given, options, scratch, nullptr);
+  // The meeting runs between frames; a desktop returns here with the game's
+  // status, a page's run never returns, so everything it uses is the start's.
+  auto start = std::make_shared<OnlineStart>();
+  start->given = given;
+  prepareOnline(options);
+  start->options = options;
+  start->session = openSession(options);
+  eng::runHostWait([start] { return meetingOver(*start); },
+                   [start] {
+                     std::string why;
+                     if (!setUpOnline(*start, why)) {
+                       std::fprintf(stderr, "zorvane: %s\n", why.c_str());
+                       if (!start->scratch.empty()) std::filesystem::remove_all(start->scratch);
+                       start->status = 1;
+                       return;
+                     }
+                     start->status = play(start->given, start->options, start->scratch,
+                                          std::move(start->session));
+                   });
+  return start->status;
 }
 
 }  // namespace zorvane

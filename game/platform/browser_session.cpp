@@ -23,6 +23,10 @@ int callPage(const char* name, const std::string& text) {
 
 }  // namespace
 
+void offerRoomInvite(const std::string& code) {
+  callPage("offerRoom", code);
+}
+
 void DesktopServices::useSessionServices() {
   setOpener([](const std::string& url) { return callPage("openPage", url) != 0; });
   setShareSheet([](const std::string& text) { return callPage("shareSheet", text) != 0; });

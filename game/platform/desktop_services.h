@@ -35,6 +35,11 @@ struct DesktopAddresses {
 // The addresses configured at build time.
 DesktopAddresses configuredAddresses();
 
+// Offers an invite to the online room `code` ("" takes it away): a browser
+// page shows a link to itself with ?join=CODE to copy or share; a desktop
+// does nothing more than print and show the code, as it already does.
+void offerRoomInvite(const std::string& code);
+
 class DesktopServices final : public PlatformBackend {
  public:
   // The counting file's name in the writable folder.

@@ -7,6 +7,8 @@
 
 namespace zorvane {
 
+void offerRoomInvite(const std::string&) {}
+
 void DesktopServices::useSessionServices() {
   setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
   setClipboard([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });

@@ -19,7 +19,10 @@
 #      one recorded in the page on the desktop, each to its closing hash;
 #   5. the page's net link against the native relay on loopback: two pages
 #      meet in a room and swap messages in order, and a refusal, the relay
-#      killed, no relay and a bad address each close it with its reason.
+#      killed, no relay and a bad address each close it with its reason;
+#   6. an online fight between two pages: the host's invite link (?join=)
+#      opens the guest's page, each page's touches move its own player on
+#      both screens, and both end in the same state hash.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -76,3 +79,6 @@ node "$tester/replay_test.mjs" build/web "$(realpath "$native/bin/zorvane")" bui
 # 5. The browser's WebSocket link against the relay.
 cmake --build build/web-cmake -j "${WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}" --target zorvane_link_probe
 node "$tester/link_test.mjs" build/web-cmake/bin "$(realpath "$native/bin/zorvane-relay")"
+
+# 6. Two pages play one online fight through the relay.
+node "$tester/online_test.mjs" build/web "$(realpath "$native/bin/zorvane-relay")" build/web-ci/online

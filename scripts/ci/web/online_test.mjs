@@ -1,0 +1,163 @@
+// online_test.mjs PAGE_DIR RELAY_EXE OUT_DIR: two phones play one online
+// fight through the relay, in two headless Chromium browsers (a hidden page
+// gets no animation frames, so each has its own, in front). The host opens
+// the page with ?host&relay=...; its invite bar offers a link with
+// ?join=CODE, and the guest opens that link. Each page's touches drive its
+// own player: the host's pad is player 1's on the left, the guest's is
+// player 2's on the right, and each walk shows on both screens. Both then
+// walk and punch at once, and play on to the same simulated second, where
+// both print their state hash: they must be equal. Any uncaught error or console
+// warning of the game's fails the run; screenshots go to OUT_DIR.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { isBrowserNotice, launch, serve } from './page_kit.mjs';
+
+const [pageDir, relayExe, outDir] = process.argv.slice(2);
+mkdirSync(outDir, { recursive: true });
+const GAME = { width: 1280, height: 720 };
+const VIEWPORT = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
+// Each player's right arrow and punch in game units (x right, y up), as the
+// two-player pads lay them out.
+const PAD = { host: { right: [168, 285], punch: [54, 55] }, guest: { right: [1110, 55], punch: [1225, 55] } };
+const SECONDS = 60;  // both runs end here, hashing the world
+
+const relays = [];
+const browsers = [];
+const profiles = [];
+const problems = [];
+let watched = [];  // the pages, for a last look when the test fails
+async function fail(message) {
+  console.error('web online test: FAIL: ' + message);
+  for (const [page, name] of watched) {
+    const s = await state(page).catch(() => null);
+    if (s) console.error(`${name}: scene ${s.scene}, time ${s.time}, level ${s.globals.levelValue}`);
+    await page.screenshot({ path: join(outDir, `online-${name}-failed.png`) }).catch(() => {});
+  }
+  for (const r of relays) r.kill('SIGKILL');
+  process.exit(1);
+}
+
+function startRelay() {
+  return new Promise((resolve) => {
+    const relay = spawn(relayExe, ['--address', '127.0.0.1', '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    relays.push(relay);
+    let out = '';
+    relay.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
+      if (m) resolve(Number(m[1]));
+    });
+    relay.on('exit', () => resolve(0));
+  });
+}
+
+async function openPage(url, name) {
+  profiles.push(mkdtempSync(join(tmpdir(), 'zorvane-online-test-')));
+  const browser = await launch(profiles[profiles.length - 1], VIEWPORT);
+  browsers.push(browser);
+  const page = await browser.newPage();
+  page.lines = [];
+  page.on('pageerror', (e) => problems.push(`${name}: uncaught: ${e.message}`));
+  page.on('console', (m) => {
+    const text = m.text();
+    page.lines.push(text);
+    if (isBrowserNotice(text)) return;
+    if (['warn', 'warning', 'error', 'assert'].includes(m.type()) || /abort|uncaught|RuntimeError|unreachable/i.test(text))
+      problems.push(`${name}: console ${m.type()}: ${text}`);
+  });
+  await page.goto(url);
+  return page;
+}
+
+const state = (page) => page.evaluate(() =>
+  window.Module && Module.calledRun && Module._zorvaneWorldState ? JSON.parse(Module.UTF8ToString(Module._zorvaneWorldState())) : null);
+
+async function until(what, seconds, test) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const got = await test();
+    if (got) return got;
+    if (problems.length) await fail(problems.join('\n'));
+    if (Date.now() > end) await fail(`timed out after ${seconds} s waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+function toPage([x, y]) {
+  const s = Math.min(VIEWPORT.width / GAME.width, VIEWPORT.height / GAME.height);
+  const ox = (VIEWPORT.width - GAME.width * s) / 2, oy = (VIEWPORT.height - GAME.height * s) / 2;
+  return [ox + x * s, oy + (GAME.height - y) * s];
+}
+
+// Holds the right arrow with one finger and taps punch with another, once.
+async function walkAndPunch(page, pad) {
+  const [rx, ry] = toPage(pad.right);
+  const [px, py] = toPage(pad.punch);
+  const session = page.touchSession || (page.touchSession = await page.target().createCDPSession());
+  const touch = (type, points) => session.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [{ x: rx, y: ry, id: 1 }]);
+  await new Promise((r) => setTimeout(r, 250));
+  await touch('touchStart', [{ x: rx, y: ry, id: 1 }, { x: px, y: py, id: 2 }]);
+  await new Promise((r) => setTimeout(r, 80));
+  await touch('touchEnd', [{ x: rx, y: ry, id: 1 }]);
+  await touch('touchEnd', []);
+}
+
+const port = await startRelay();
+if (!port) await fail('the relay did not start');
+const relay = `ws://127.0.0.1:${port}/`;
+const server = await serve(pageDir);
+const origin = `http://127.0.0.1:${server.address().port}`;
+const run = `--quiet --seconds ${SECONDS} --hash`;
+
+const host = await openPage(`${origin}/?host&relay=${encodeURIComponent(relay)}&args=${encodeURIComponent(`${run} --fight --stage 1 --difficulty 1 --seed 5`)}`, 'host');
+const code = (await until('the room code', 60, () => host.lines.find((l) => /room [A-Z]{6}/.test(l)))).match(/room ([A-Z]{6})/)[1];
+const invite = await host.evaluate(() => !document.getElementById('invite').hidden && document.getElementById('invite-link').href);
+if (!invite || new URL(invite).searchParams.get('join') !== code) await fail(`the invite bar offers ${invite}, not a link to room ${code}`);
+await host.screenshot({ path: join(outDir, 'online-invite.png') });
+console.log(`host: room ${code}, invite ${invite}`);
+
+const guestUrl = new URL(invite);
+guestUrl.searchParams.set('args', run);
+const guest = await openPage(guestUrl.href, 'guest');
+const sides = [[host, PAD.host, 'host'], [guest, PAD.guest, 'guest']];
+watched = [[host, 'host'], [guest, 'guest']];
+for (const [page, , name] of sides)
+  await until(`the ${name}'s fight`, 90, async () => { const s = await state(page); return s && s.scene === 'EndlessFightScene'; });
+if (await host.evaluate(() => !document.getElementById('invite').hidden)) await fail('the invite bar stays up in the fight');
+console.log('both pages fight');
+
+// Each page's touches move its own player, and both screens show the move:
+// the host's right arrow walks player 1, the guest's walks player 2.
+const fighter = (s, tag) => s && s.fightLayer && s.fightLayer.children.find((c) => c.tag === tag);
+for (const [mover, pad, name, tag] of [[host, PAD.host, 'host', 101], [guest, PAD.guest, 'guest', 9901]]) {
+  const before = await until(`the ${name}'s player on both screens`, 20, async () => {
+    const now = await Promise.all(sides.map(async ([page]) => fighter(await state(page), tag)));
+    return now.every(Boolean) && now.map((f) => f.x);
+  });
+  const [rx, ry] = toPage(pad.right);
+  await mover.touchscreen.touchStart(rx, ry);
+  await until(`the ${name}'s player walking right on both screens`, 20, async () => {
+    const now = await Promise.all(sides.map(async ([page]) => fighter(await state(page), tag)));
+    return now.every((f, i) => f && f.x > before[i] + 20);
+  });
+  await mover.touchscreen.touchEnd();
+  console.log(`the ${name}'s touch walked its player right on both screens`);
+}
+// Then both fight on, walking and punching at once.
+for (let i = 0; i < 10; ++i) await Promise.all(sides.map(([page, pad]) => walkAndPunch(page, pad)));
+await Promise.all(sides.map(([page, , name]) => page.screenshot({ path: join(outDir, `online-${name}.png`) })));
+
+// Both runs end at the same simulated second with their state hashes.
+const hashes = [];
+for (const [page, , name] of sides)
+  hashes.push(await until(`the ${name}'s closing hash`, 120, () => page.lines.find((l) => /^[0-9a-f]{16}$/.test(l))));
+if (hashes[0] !== hashes[1]) await fail(`the host ends in ${hashes[0]}, the guest in ${hashes[1]}`);
+console.log(`web online test: two pages joined room ${code} by its invite link, played by touch and ended in the same hash ${hashes[0]}`);
+
+for (const browser of browsers) await browser.close();
+server.close();
+for (const r of relays) r.kill('SIGTERM');
+for (const p of profiles) rmSync(p, { recursive: true, force: true });
