@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/media/prescaled_copies.h"
 #include "engine/media/sdl_texture_state.h"
+#include "engine/media/turned_copies.h"
 
 namespace eng {
 
@@ -71,6 +73,8 @@ struct SdlBackend::Impl {
   bool copyRects = false;            // software renderer: screen-aligned quads go out as copies
   bool prescale = false;  // copyRects and drawn at SDL's scale 1: scaled copies may be prescaled
   PrescaledCopies prescaled;
+  bool turnAhead = false;  // copyRects: freely turned quads go out as turned copies
+  TurnedCopies turned;
   std::unordered_map<uint64_t, GpuTexture> textures;  // by Texture id
   // The frame's batches not yet sent, in drawing order, and their quads in
   // the order they came. The arrays only grow; indices hold the fixed
@@ -96,6 +100,9 @@ struct SdlBackend::Impl {
   void sent(const GpuTexture& copy, const Texture& texture) const;
   void usePrescaled(const Batch& b, RectCopy& c, bool mirrored, SDL_Texture*& t,
                     TextureMods*& mods);
+  // A freely turned quad's copy turned ahead of time and where it goes on
+  // screen; false when it is not one or no copy can be had (it stays geometry).
+  bool turnedCopyFor(const Batch& b, const SDL_Vertex* q, TurnedCopy*& copy, SDL_FRect& dst);
 };
 
 namespace {
@@ -224,6 +231,50 @@ bool asRectCopy(const SDL_Vertex* q, float tw, float th, RectCopy& out) {
   return true;
 }
 
+// A freely turned quad as texels turned ahead of time: their rectangle,
+// whether mirrored, the turn in steps, screen pixels per texel and the centre.
+struct TurnedQuad {
+  SDL_Rect src;
+  bool mirrored;
+  int turn;
+  float scale;
+  SDL_FPoint centre;
+};
+
+// A quad of one colour with square corners, its texels an upright rectangle
+// scaled alike along both axes and turned by any angle; false for others.
+bool asTurnedQuad(const SDL_Vertex* q, float tw, float th, TurnedQuad& out) {
+  if (!sameColor(q)) return false;
+  SDL_FPoint e[2], t[2];
+  if (!rectEdges(q, tw, th, e, t)) return false;
+  constexpr float kEps = 1e-3f, kAlike = 0.01f;
+  if (std::fabs(t[0].y) > kEps || std::fabs(t[1].x) > kEps || std::fabs(t[0].x) < 0.5f ||
+      std::fabs(t[1].y) < 0.5f)
+    return false;
+  // Screen pixels per texel along u and along v.
+  SDL_FPoint u{e[0].x / t[0].x, e[0].y / t[0].x};
+  const SDL_FPoint v{e[1].x / t[1].y, e[1].y / t[1].y};
+  const float su = std::hypot(u.x, u.y), sv = std::hypot(v.x, v.y);
+  if (su < 1e-3f || std::fabs(su - sv) > kAlike * su) return false;
+  if (std::fabs(u.x * v.x + u.y * v.y) > kAlike * su * sv) return false;
+  out.mirrored = u.x * v.y - u.y * v.x < 0;
+  if (out.mirrored) u = {-u.x, -u.y};
+  constexpr int kTurns = TurnedCopies::kTurns;
+  const int turn =
+      nearest(std::atan2(u.y, u.x) * (float(kTurns) / (2 * std::numbers::pi_v<float>)));
+  out.turn = (turn % kTurns + kTurns) % kTurns;
+  const SDL_FPoint t0{q[0].tex_coord.x * tw, q[0].tex_coord.y * th};
+  out.src = {nearest(std::min(t0.x, t0.x + t[0].x)), nearest(std::min(t0.y, t0.y + t[1].y)),
+             nearest(std::fabs(t[0].x)), nearest(std::fabs(t[1].y))};
+  if (out.src.x < 0 || out.src.y < 0 || out.src.w < 1 || out.src.h < 1 ||
+      out.src.x + out.src.w > int(tw) || out.src.y + out.src.h > int(th))
+    return false;
+  out.scale = su;
+  out.centre = {(q[0].position.x + q[2].position.x) * 0.5f,
+                (q[0].position.y + q[2].position.y) * 0.5f};
+  return true;
+}
+
 // Whether every corner is fully transparent: blended or added, nothing shows.
 bool isInvisible(const Vertex* corners) {
   return (corners[0].color.a | corners[1].color.a | corners[2].color.a | corners[3].color.a) == 0;
@@ -302,6 +353,7 @@ void SdlBackend::shutdown() {
   impl_->quads = 0;
   impl_->open.clear();
   impl_->prescaled.clear();
+  impl_->turned.clear();
   for (auto& [id, t] : impl_->textures) destroyGpuTexture(t);
   impl_->textures.clear();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
@@ -312,8 +364,14 @@ void SdlBackend::abandon() {
   impl_->quads = 0;
   impl_->open.clear();
   impl_->prescaled.abandon();
+  impl_->turned.abandon();
   impl_->textures.clear();
   impl_->renderer = nullptr;
+}
+
+void SdlBackend::setTurnedCopies(bool on) {
+  impl_->turnAhead = on;
+  if (!on) impl_->turned.clear();
 }
 
 SDL_Renderer* SdlBackend::getSdlRenderer() const {
@@ -325,11 +383,11 @@ int SdlBackend::getBatchCount() const {
 }
 
 size_t SdlBackend::getPrescaledCount() const {
-  return impl_->prescaled.getCount();
+  return impl_->prescaled.getCount() + impl_->turned.getCount();
 }
 
 size_t SdlBackend::getPrescaledBytes() const {
-  return impl_->prescaled.getBytes();
+  return impl_->prescaled.getBytes() + impl_->turned.getBytes();
 }
 
 namespace {
@@ -369,6 +427,7 @@ void SdlBackend::beginFrame(Color4B clear) {
 void SdlBackend::endFrame() {
   flush();
   impl_->prescaled.endFrame();
+  impl_->turned.endFrame();
   impl_->lastBatches = impl_->batches;
   if (impl_->renderer) present();
 }
@@ -413,10 +472,17 @@ void SdlBackend::flushAsCopies(const Batch& b, const SDL_Vertex* quads) {
   for (size_t i = 0; i < b.quads; ++i) {
     const SDL_Vertex* q = quads + 4 * i;
     RectCopy c;
-    if (!asRectCopy(q, b.wide, b.high, c)) continue;
+    TurnedCopy* turned = nullptr;
+    SDL_FRect turnedAt;
+    if (!asRectCopy(q, b.wide, b.high, c) && !m.turnedCopyFor(b, q, turned, turnedAt)) continue;
     if (run < i) drawGeometry(b, quads + 4 * run, i - run);
     run = i + 1;
     const SDL_Color k = q[0].color;
+    if (turned) {
+      setMods(turned->texture, turned->mods, k, blend);
+      SDL_RenderCopyF(m.renderer, turned->texture, nullptr, &turnedAt);
+      continue;
+    }
     const SDL_BlendMode mode = opaque && k.a == 255 ? SDL_BLENDMODE_NONE : blend;
     SDL_Texture* t = g.plain;
     TextureMods* mods = &g.plainMods;
@@ -459,6 +525,24 @@ void SdlBackend::Impl::usePrescaled(const Batch& b, RectCopy& c, bool mirrored, 
   t = scaled;
   mods = scaledMods;
   c.src = {0, 0, wide, high};
+}
+
+bool SdlBackend::Impl::turnedCopyFor(const Batch& b, const SDL_Vertex* q, TurnedCopy*& copy,
+                                     SDL_FRect& dst) {
+  TurnedQuad t;
+  if (!turnAhead || !asTurnedQuad(q, b.wide, b.high, t)) return false;
+  const int zoom = TurnedCopies::zoomFor(t.src, t.scale);
+  copy = turned.find(renderer, *b.source, t.src, t.mirrored, t.turn, zoom);
+  if (!copy) return false;
+  const float scale = t.scale / float(zoom);
+  const float wide = float(copy->wide) * scale, high = float(copy->high) * scale;
+  // Whole pixels: SDL's software copy truncates a fractional destination.
+  const int left = nearest(t.centre.x - wide * 0.5f), top = nearest(t.centre.y - high * 0.5f);
+  dst = {float(left), float(top), float(nearest(t.centre.x + wide * 0.5f) - left),
+         float(nearest(t.centre.y + high * 0.5f) - top)};
+  if (dst.w >= 1 && dst.h >= 1) return true;
+  copy = nullptr;
+  return false;
 }
 
 void SdlBackend::drawGeometry(const Batch& b, const SDL_Vertex* quads, size_t quadCount) {
@@ -598,6 +682,7 @@ void SdlBackend::fillRect(const Rect& rect, Color4B color) {
 
 void SdlBackend::onTextureDestroyed(uint64_t id) {
   impl_->prescaled.forget(id);
+  impl_->turned.forget(id);
   auto it = impl_->textures.find(id);
   if (it == impl_->textures.end()) return;
   if (impl_->usesTexture(id)) flush();

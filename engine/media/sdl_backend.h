@@ -10,8 +10,9 @@
 // renderer every screen-aligned quad of a batch (plain, flipped or a quarter
 // turn, one colour) goes out as a nearest-pixel rectangle copy, which is both
 // exact and SDL's fastest software path; only freely rotated or skewed quads
-// stay geometry there. There, pictures are ARGB8888 (the layout SDL's
-// software blitters are written for), and copies that change a picture's size
+// stay geometry there, or, where asked (setTurnedCopies: the window), go out
+// as copies of their picture turned ahead of time (turned_copies.h). There, pictures are ARGB8888
+// (the layout SDL's software blitters are written for), and copies that change a picture's size
 // come from pictures scaled ahead of time (prescaled_copies.h) when drawn at
 // SDL's own scale 1. GPU copies of textures are made on first use (or ahead,
 // prepareTexture, a band of rows at a time) and released when the texture
@@ -52,6 +53,10 @@ class SdlBackend : public Renderer, private TextureObserver {
   // The renderer's copies of pictures (plain and mirrored) and their pixels' bytes.
   size_t getCopyCount() const;
   size_t getCopyBytes() const;
+  // On a software renderer, draws freely turned quads as copies of their
+  // picture turned ahead of time rather than through SDL's triangle filler
+  // (off unless asked: the headless picture stays the filler's).
+  void setTurnedCopies(bool on);
   // Forgets the renderer and its textures without a call to SDL (their
   // display is gone); nothing is drawn afterwards.
   void abandon();

@@ -14,6 +14,12 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync, Size logicalSize) : log
     warnLog("no window to draw in");
     return;
   }
+  // A software renderer's window is shown through a GPU texture unless SDL
+  // is told otherwise; on X11 its shared-memory image is cheaper (under a
+  // software GL, much cheaper). It is read when the window's surface is made;
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video && SDL_strcmp(video, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -24,6 +30,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync, Size logicalSize) : log
   if (logical_.width > 0 && logical_.height > 0)
     SDL_RenderSetLogicalSize(r, int(logical_.width), int(logical_.height));
   attach(r, 0);
+  setTurnedCopies(true);
   updateFlipHeight();
   compileDrawingStates();
 }
