@@ -47,7 +47,7 @@ class SdlBackend : public Renderer, private TextureObserver {
   bool isValid() const { return getSdlRenderer() != nullptr; }
   // Batches (runs of one texture and blend) sent out in the last finished frame.
   int getBatchCount() const;
-  // Pictures held scaled ahead of time for the software renderer, and their bytes.
+  // Pictures held scaled or turned ahead of time for the software renderer, and their bytes.
   size_t getPrescaledCount() const;
   size_t getPrescaledBytes() const;
   // The renderer's copies of pictures (plain and mirrored) and their pixels' bytes.

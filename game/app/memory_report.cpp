@@ -48,7 +48,7 @@ std::string memoryReport() {
   const auto* backend = dynamic_cast<const eng::SdlBackend*>(eng::Director::get().getRenderer());
   report += line("renderer copies", backend ? backend->getCopyCount() : 0,
                  backend ? backend->getCopyBytes() : 0);
-  report += line("prescaled copies", backend ? backend->getPrescaledCount() : 0,
+  report += line("prescaled and turned copies", backend ? backend->getPrescaledCount() : 0,
                  backend ? backend->getPrescaledBytes() : 0);
   size_t systems = 0, poolBytes = 0;
   if (const eng::Scene* scene = eng::Director::get().getRunningScene())
