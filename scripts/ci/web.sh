@@ -22,7 +22,9 @@
 #      killed, no relay and a bad address each close it with its reason;
 #   6. an online fight between two pages: the host's invite link (?join=)
 #      opens the guest's page, each page's touches move its own player on
-#      both screens, and both end in the same state hash.
+#      both screens, and both end in the same state hash; then the native
+#      game hosts (keys from a script), a page joins by ?join=CODE and plays
+#      by touch, and the desktop and the page end in the same state hash.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -80,5 +82,6 @@ node "$tester/replay_test.mjs" build/web "$(realpath "$native/bin/zorvane")" bui
 cmake --build build/web-cmake -j "${WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}" --target zorvane_link_probe
 node "$tester/link_test.mjs" build/web-cmake/bin "$(realpath "$native/bin/zorvane-relay")"
 
-# 6. Two pages play one online fight through the relay.
-node "$tester/online_test.mjs" build/web "$(realpath "$native/bin/zorvane-relay")" build/web-ci/online
+# 6. Two pages play one online fight through the relay, then a desktop and a page.
+node "$tester/online_test.mjs" build/web "$(realpath "$native/bin/zorvane-relay")" "$(realpath "$native/bin/zorvane")" \
+  build/web-ci/online

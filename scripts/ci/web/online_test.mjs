@@ -1,4 +1,4 @@
-// online_test.mjs PAGE_DIR RELAY_EXE OUT_DIR: two phones play one online
+// online_test.mjs PAGE_DIR RELAY_EXE GAME_EXE OUT_DIR: two phones play one online
 // fight through the relay, in two headless Chromium browsers (a hidden page
 // gets no animation frames, so each has its own, in front). The host opens
 // the page with ?host&relay=...; its invite bar offers a link with
@@ -8,13 +8,16 @@
 // walk and punch at once, and play on to the same simulated second, where
 // both print their state hash: they must be equal. Any uncaught error or console
 // warning of the game's fails the run; screenshots go to OUT_DIR.
+// Then a desktop and a phone: the native game (headless, keys from a script)
+// hosts a room, a page joins it by ?join=CODE, the page's touches walk and
+// punch player 2, and both end in the same state hash.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { isBrowserNotice, launch, serve } from './page_kit.mjs';
 
-const [pageDir, relayExe, outDir] = process.argv.slice(2);
+const [pageDir, relayExe, gameExe, outDir] = process.argv.slice(2);
 mkdirSync(outDir, { recursive: true });
 const GAME = { width: 1280, height: 720 };
 const VIEWPORT = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
@@ -27,7 +30,8 @@ const relays = [];
 const browsers = [];
 const profiles = [];
 const problems = [];
-let watched = [];  // the pages, for a last look when the test fails
+let watched = [];
+let desktop = null;  // the native game, once it runs  // the pages, for a last look when the test fails
 async function fail(message) {
   console.error('web online test: FAIL: ' + message);
   for (const [page, name] of watched) {
@@ -36,6 +40,7 @@ async function fail(message) {
     await page.screenshot({ path: join(outDir, `online-${name}-failed.png`) }).catch(() => {});
   }
   for (const r of relays) r.kill('SIGKILL');
+  if (desktop) desktop.kill('SIGKILL');
   process.exit(1);
 }
 
@@ -156,6 +161,42 @@ for (const [page, , name] of sides)
   hashes.push(await until(`the ${name}'s closing hash`, 120, () => page.lines.find((l) => /^[0-9a-f]{16}$/.test(l))));
 if (hashes[0] !== hashes[1]) await fail(`the host ends in ${hashes[0]}, the guest in ${hashes[1]}`);
 console.log(`web online test: two pages joined room ${code} by its invite link, played by touch and ended in the same hash ${hashes[0]}`);
+
+// The two phones are done.
+for (const browser of browsers.splice(0)) await browser.close();
+
+// A desktop hosts, a page joins: the desktop walks and punches player 1 from
+// a key script (D held, V, B, then A held), the page's touches move player 2.
+const scratch = mkdtempSync(join(tmpdir(), 'zorvane-online-desktop-'));
+profiles.push(scratch);
+mkdirSync(join(scratch, 'data'));
+writeFileSync(join(scratch, 'keys.txt'),
+  '0.5 key down 127\n3 key up 127\n3.2 key down 145\n3.3 key up 145\n4 key down 125\n' +
+  '4.1 key up 125\n6 key down 124\n7 key up 124\n');
+const DESKTOP_SECONDS = 12;
+desktop = spawn(gameExe, ['--headless', '--quiet', '--data-dir', join(scratch, 'data'), '--host', '--relay', relay,
+  '--fight', '--stage', '1', '--difficulty', '1', '--seed', '7', '--seconds', String(DESKTOP_SECONDS), '--hash',
+  '--input', join(scratch, 'keys.txt')], { stdio: ['ignore', 'pipe', 'pipe'] });
+let desktopOut = '', desktopErr = '';
+desktop.stdout.on('data', (d) => { desktopOut += d; });
+desktop.stderr.on('data', (d) => { desktopErr += d; });
+const desktopEnd = new Promise((resolve) => desktop.on('exit', (status) => {
+  if (status !== 0) problems.push(`the desktop host ended with status ${status}: ${desktopErr.trim()}`);
+  resolve(status);
+}));
+const desktopCode = (await until('the desktop\'s room code', 20, () => desktopOut.match(/room ([A-Z]{6})/)))[1];
+const phone = await openPage(`${origin}/?join=${desktopCode}&relay=${encodeURIComponent(relay)}` +
+  `&args=${encodeURIComponent(`--quiet --seconds ${DESKTOP_SECONDS} --hash`)}`, 'phone');
+watched = [[phone, 'phone']];
+await until('the phone\'s fight', 90, async () => { const s = await state(phone); return s && s.scene === 'EndlessFightScene'; });
+for (let i = 0; i < 4; ++i) await walkAndPunch(phone, PAD.guest);
+const phoneHash = await until('the phone\'s closing hash', 60, () => phone.lines.find((l) => /^[0-9a-f]{16}$/.test(l)));
+const status = await Promise.race([desktopEnd, new Promise((r) => setTimeout(() => r('still running'), 20000))]);
+if (status !== 0) await fail(`the desktop host ended with ${status}: ${desktopErr.trim()}`);
+const desktopHash = desktopOut.trim().split('\n').pop();
+if (desktopHash !== phoneHash) await fail(`the desktop host ends in ${desktopHash}, the phone in ${phoneHash}`);
+await phone.screenshot({ path: join(outDir, 'online-phone-with-desktop.png') });
+console.log(`web online test: a desktop hosted room ${desktopCode}, a page joined it, and both ended in the same hash ${phoneHash}`);
 
 for (const browser of browsers) await browser.close();
 server.close();
