@@ -360,6 +360,22 @@ void InputDispatcher::deliverTouchBatch(TouchPhase phase, const std::vector<Queu
   }
 }
 
+std::vector<InputDispatcher::HeldTouch> InputDispatcher::heldTouches() const {
+  std::vector<HeldTouch> held;
+  held.reserve(active_.size());
+  for (const Active& a : active_) held.push_back({a.source, a.touch, a.swallowed});
+  return held;
+}
+
+bool InputDispatcher::registerHeldTouch(const HeldTouch& held) {
+  if (std::any_of(active_.begin(), active_.end(), [&](const Active& a) {
+        return a.source == held.source || a.touch.id == held.touch.id;
+      }))
+    return false;
+  active_.push_back({held.source, held.touch, held.swallowed});
+  return true;
+}
+
 // Updates the table of touches that are down; false for an event that belongs
 // to no touch (a move or end without a beginning, a second beginning).
 bool InputDispatcher::applyToActive(const Queued& q, Touch& touch, bool& swallowed) {

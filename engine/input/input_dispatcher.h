@@ -129,6 +129,20 @@ class InputDispatcher : public EventPump {
 
   // Keys pressed and not yet released, as queued.
   const std::vector<KeyCode>& heldKeys() const { return heldKeys_; }
+  // A touch that is down: its source, where it is, and whether a listener
+  // swallowed it (its moves and end then reach no "all at once" listener).
+  struct HeldTouch {
+    int64_t source = 0;
+    Touch touch;
+    bool swallowed = false;
+  };
+  // Touches that are down, as delivered, in the order they began.
+  std::vector<HeldTouch> heldTouches() const;
+  // Puts back a touch that was down, as if its beginning had been delivered
+  // to listeners now gone: nobody hears it begin, every listener hears its
+  // moves and end (a replay of a fight that started while a finger was down).
+  // False when its source or its id is already down.
+  bool registerHeldTouch(const HeldTouch& held);
   // Hears every event just before it is delivered; empty to stop.
   void setDeliveryObserver(std::function<void(const DeliveredInput&)> observer) {
     observer_ = std::move(observer);

@@ -26,6 +26,7 @@ constexpr uint64_t kMaxStep = uint64_t(1) << 40;
 constexpr double kMaxFadeSeconds = 60;
 constexpr float kMaxCoordinate = 1e6f;
 constexpr size_t kMaxPackLines = 32;
+constexpr size_t kMaxHeldTouches = 32;  // far beyond any hands
 
 using Words = std::vector<std::string_view>;
 
@@ -83,7 +84,8 @@ std::string str(std::string_view word) {
 // Which one-time items were seen, and the order rules across lines.
 struct ParseState {
   bool magic = false, build = false, seed = false, random = false, randomAfter = false,
-       fight = false, start = false, held = false, sum = false, end = false;
+       fight = false, start = false, held = false, heldTouches = false, sum = false, end = false;
+  int format = 0;
   uint64_t lastStep = 0;
   uint64_t sumValue = 0;
   int sumLine = 0;
@@ -172,6 +174,33 @@ std::string parseHeld(const Words& w, Replay& r) {
   return "";
 }
 
+// Groups of five words: source, id, x, y, free or swallowed; no source or id twice.
+std::string parseHeldTouches(const Words& w, Replay& r) {
+  if (w.size() < 6 || (w.size() - 1) % 5 != 0)
+    return "a held-touches line is 'held-touches <source> <id> <x> <y> free|swallowed ...'";
+  if ((w.size() - 1) / 5 > kMaxHeldTouches)
+    return "at most " + std::to_string(kMaxHeldTouches) + " held touches";
+  r.heldTouches.clear();
+  for (size_t i = 1; i < w.size(); i += 5) {
+    ReplayHeldTouch t;
+    if (!parseNumber(w[i], t.source)) return "held-touches: bad touch source " + quoted(w[i]);
+    if (!parseNumber(w[i + 1], t.id) || t.id < 0 || t.id >= static_cast<int>(kMaxHeldTouches))
+      return "held-touches: bad touch id " + quoted(w[i + 1]);
+    if (!parseNumber(w[i + 2], t.x) || !parseNumber(w[i + 3], t.y) ||
+        !(std::fabs(t.x) <= kMaxCoordinate) || !(std::fabs(t.y) <= kMaxCoordinate))
+      return "held-touches: bad touch position " + quoted(w[i + 2]) + " " + quoted(w[i + 3]);
+    if (w[i + 4] != "free" && w[i + 4] != "swallowed")
+      return "held-touches: a touch is 'free' or 'swallowed', not " + quoted(w[i + 4]);
+    t.swallowed = w[i + 4] == "swallowed";
+    for (const ReplayHeldTouch& other : r.heldTouches)
+      if (other.source == t.source || other.id == t.id)
+        return "held-touches: two touches with the source " + quoted(w[i]) + " or the id " +
+               quoted(w[i + 1]);
+    r.heldTouches.push_back(t);
+  }
+  return "";
+}
+
 std::string parseHeader(const Words& w, ParseState& s, Replay& r) {
   const std::string_view item = w[0];
   if (item == "build") {
@@ -215,6 +244,12 @@ std::string parseHeader(const Words& w, ParseState& s, Replay& r) {
     if (s.held) return "a second 'held' line";
     s.held = true;
     return parseHeld(w, r);
+  }
+  if (item == "held-touches") {
+    if (s.heldTouches) return "a second 'held-touches' line";
+    s.heldTouches = true;
+    if (s.format < 3) return "a held-touches line needs replay format 3";
+    return parseHeldTouches(w, r);
   }
   if (item == "pack") {
     if (w.size() != 3 || !isPlainWord(w[1])) return "a pack line is 'pack <folder> <16 hex>'";
@@ -286,10 +321,10 @@ std::string takeStep(uint64_t step, ParseState& s, const Replay& r) {
 std::string parseLine(const Words& w, ParseState& s, Replay& r, int lineNo) {
   if (s.end) return "nothing may follow the 'end' line";
   if (!s.magic) {
-    int format = 0;
+    int& format = s.format;
     if (w.size() != 2 || w[0] != "zorvane-replay") return "not a replay: no 'zorvane-replay' line";
     if (!parseNumber(w[1], format) || format < 1 || format > kReplayFormat)
-      return "replay format " + quoted(w[1]) + " is not known to this build (it reads 1 and 2)";
+      return "replay format " + quoted(w[1]) + " is not known to this build (it reads 1 to 3)";
     s.magic = true;
     return "";
   }
@@ -410,7 +445,8 @@ bool parseReplay(std::string_view text, Replay& replay, ReplayError& error) {
   }
   if (state.sum && state.sumValue != replayHeaderSum(replay)) {
     error = {state.sumLine,
-             "the seed, random, fight, start, held, global or pack lines were edited after the "
+             "the seed, random, fight, start, held, held-touches, global or pack lines were "
+             "edited after the "
              "fight was recorded: they do not add up to the sum line"};
     replay = Replay{};
     return false;
@@ -476,6 +512,21 @@ std::string formatHeader(const Replay& r) {
     }
     out += '\n';
   }
+  if (!r.heldTouches.empty()) {
+    out += "held-touches";
+    for (const ReplayHeldTouch& t : r.heldTouches) {
+      out += ' ';
+      appendNumber(out, t.source);
+      out += ' ';
+      appendNumber(out, t.id);
+      out += ' ';
+      appendNumber(out, t.x);
+      out += ' ';
+      appendNumber(out, t.y);
+      out += t.swallowed ? " swallowed" : " free";
+    }
+    out += '\n';
+  }
   for (const auto& [name, value] : r.globals) out += "global " + name + ' ' + orTilde(value) + '\n';
   for (const auto& [folder, hash] : r.pack) {
     out += "pack " + folder + ' ';
@@ -498,7 +549,10 @@ uint64_t replayHeaderSum(const Replay& r) {
 }
 
 std::string formatReplay(const Replay& r) {
-  std::string out = "zorvane-replay 2\nbuild " + orTilde(r.build) + '\n' + formatHeader(r) + "sum ";
+  // Format 2 readers know every line but held-touches: only a fight that
+  // began under a finger needs format 3.
+  std::string out = std::string("zorvane-replay ") + (r.heldTouches.empty() ? "2" : "3") +
+                    "\nbuild " + orTilde(r.build) + '\n' + formatHeader(r) + "sum ";
   appendHex(out, replayHeaderSum(r));
   out += '\n';
   // Events and checks interleaved by step, checks after the events of their step.

@@ -6,7 +6,7 @@
 // with the step that delivered it, state hashes along the way and the closing
 // state hash. One item a line:
 //
-//   zorvane-replay 2                             (format 1 files read too)
+//   zorvane-replay 3                             (2 without held touches; 1 read too)
 //   build <text without spaces>
 //   seed <decimal>
 //   random <16 hex> <16 hex> <16 hex> <16 hex>   before the fight was built
@@ -14,6 +14,7 @@
 //   fight <stage> <difficulty> <mode> <opponent or ~> <team, comma-separated, or ~>
 //   start <step> launch | start <step> fade <seconds>   (a faded start after step 0)
 //   held <key>...                               (optional)
+//   held-touches <source> <id> <x> <y> free|swallowed ...   (optional, format 3)
 //   global <name> <value or ~>                  (any number)
 //   pack <folder> <16 hex>                      hash of an asset folder's files (any number)
 //   sum <16 hex>                                hash of the lines from seed to here
@@ -39,7 +40,8 @@
 
 namespace zorvane {
 
-inline constexpr int kReplayFormat = 2;
+// The newest format this build reads; it writes 2 unless a touch was held.
+inline constexpr int kReplayFormat = 3;
 // Most input events one step may deliver, in a replay or an input script:
 // far beyond any hands and pads (60,000 a second), and a bound on the work
 // of one step.
@@ -53,6 +55,16 @@ struct ReplayEvent {
   int64_t source = 0;  // finger or mouse (touches)
   float x = 0, y = 0;  // window units, y up (touches)
   bool isKey() const { return kind == Kind::KeyDown || kind == Kind::KeyUp; }
+};
+
+// A touch that was down when the fight began (its beginning was heard by the
+// scene the fight replaced).
+struct ReplayHeldTouch {
+  int64_t source = 0;
+  int id = 0;          // the dispatcher's small touch number
+  float x = 0, y = 0;  // window units, y up
+  bool swallowed = false;
+  bool operator==(const ReplayHeldTouch&) const = default;
 };
 
 struct ReplayCheck {
@@ -76,6 +88,7 @@ struct Replay {
   bool launch = true;             // built before the first step; else in a step, then faded in
   double fadeSeconds = 0;         // the fade into the fight when not a launch
   std::vector<int> heldKeys;      // keys down when the fight was built
+  std::vector<ReplayHeldTouch> heldTouches;  // touches down at the end of the building step
   std::vector<std::pair<std::string, std::string>> globals;  // value "" reads as ~
   std::vector<std::pair<std::string, uint64_t>> pack;        // asset folder, hash of its files
   std::vector<ReplayEvent> events;                           // in step order, all after startStep

@@ -128,6 +128,7 @@ void ReplayPlayer::betweenSteps() {
   if (done_) return;
   const uint64_t step = eng::Director::get().getFrame();
   if (!replay_.launch && step == replay_.startStep) eng::random().setState(replay_.randomAfter);
+  if (step == replay_.startStep) holdTouches();
   for (; nextCheck_ < replay_.checks.size() && replay_.checks[nextCheck_].step <= step;
        ++nextCheck_) {
     if (replay_.checks[nextCheck_].step == step &&
@@ -139,6 +140,20 @@ void ReplayPlayer::betweenSteps() {
     return;
   }
   queueInput(step + 1);
+}
+
+// The touches down at the end of the building step, as the recording left
+// them: the fight hears their moves and ends, and new touches get other ids.
+void ReplayPlayer::holdTouches() const {
+  auto& input = eng::InputDispatcher::get();
+  for (const ReplayHeldTouch& t : replay_.heldTouches) {
+    eng::InputDispatcher::HeldTouch held;
+    held.source = t.source;
+    held.touch.id = t.id;
+    held.touch.location = held.touch.previousLocation = held.touch.startLocation = {t.x, t.y};
+    held.swallowed = t.swallowed;
+    input.registerHeldTouch(held);  // sources and ids are unique, checked by the parser
+  }
 }
 
 void ReplayPlayer::queueInput(uint64_t step) {

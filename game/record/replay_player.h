@@ -32,6 +32,7 @@ class ReplayPlayer {
   bool compare(uint64_t step, uint64_t recorded, bool closing);
   void blame() const;
   void queueInput(uint64_t step);
+  void holdTouches() const;
 
   std::string path_;
   Replay replay_;

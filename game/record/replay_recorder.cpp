@@ -172,6 +172,11 @@ void ReplayRecorder::betweenSteps() {
       // after the factory ran.
       scene_ = fightScene();
       replay_.randomAfter = eng::random().getState();
+      // Touches still down then began under the scene the fight replaced:
+      // their moves and ends come later, and the replay must know them.
+      for (const auto& held : eng::InputDispatcher::get().heldTouches())
+        replay_.heldTouches.push_back({held.source, held.touch.id, held.touch.location.x,
+                                       held.touch.location.y, held.swallowed});
       if (!scene_) {
         phase_ = Phase::Idle;  // the fight was released before it ran
         return;

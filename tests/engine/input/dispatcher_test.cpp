@@ -71,6 +71,46 @@ TEST_F(InputTest, FingersAreSeparateTouchesAndBatchForAllAtOnceListeners) {
   EXPECT_EQ(batches, (Log{"began 0 1", "moved 1", "ended 0", "began 0"}));
 }
 
+// A touch put back as held (a replay's fight that began under a finger) is
+// reported as held, is never heard beginning, is heard moving and ending
+// unless it was swallowed, and keeps its id from later touches.
+TEST_F(InputTest, ATouchRegisteredAsHeldIsHeardMovingAndEndingOnly) {
+  std::vector<std::string> batches;
+  auto layer = addNode();
+  AllAtOnceListener all;
+  auto note = [&](const char* phase) {
+    return [&batches, phase](const std::vector<Touch>& ts) {
+      std::string s = phase;
+      for (const Touch& t : ts) s += " " + std::to_string(t.id);
+      batches.push_back(s);
+    };
+  };
+  all.onBegan = note("began");
+  all.onMoved = note("moved");
+  all.onEnded = note("ended");
+  input().addAllAtOnceListener(layer.get(), all);
+  InputDispatcher::HeldTouch free{7, Touch{0, {10, 10}, {10, 10}, {10, 10}}, false};
+  InputDispatcher::HeldTouch swallowed{8, Touch{2, {20, 20}, {20, 20}, {20, 20}}, true};
+  ASSERT_TRUE(input().registerHeldTouch(free));
+  ASSERT_TRUE(input().registerHeldTouch(swallowed));
+  EXPECT_FALSE(input().registerHeldTouch({7, Touch{5, {}, {}, {}}, false}));  // source down
+  EXPECT_FALSE(input().registerHeldTouch({9, Touch{0, {}, {}, {}}, false}));  // id taken
+  const auto held = input().heldTouches();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[1].source, 8);
+  EXPECT_EQ(held[1].touch.id, 2);
+  EXPECT_TRUE(held[1].swallowed);
+  Director::get().step();
+  input().queueTouch(TouchPhase::Moved, 7, {30, 30});
+  input().queueTouch(TouchPhase::Moved, 8, {30, 30});
+  input().queueTouch(TouchPhase::Began, 9, {40, 40});  // ids 0 and 2 are down: 1
+  Director::get().step();
+  input().queueTouch(TouchPhase::Ended, 7, {30, 30});
+  input().queueTouch(TouchPhase::Ended, 8, {30, 30});
+  Director::get().step();
+  EXPECT_EQ(batches, (Log{"moved 0", "began 1", "ended 0"}));
+}
+
 TEST_F(InputTest, TopmostNodeHearsFirstAndSwallowingStopsTheRest) {
   struct Case {
     const char* what;

@@ -82,7 +82,7 @@ TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
   } cases[] = {
       {"", 0, "empty"},
       {"hello\n", 1, "not a replay"},
-      {"zorvane-replay 3\n", 1, "format"},
+      {"zorvane-replay 4\n", 1, "format"},
       {"zorvane-replay 0\n", 1, "format"},
       {"zorvane-replay 1\nstart 0 fade 0.5\n", 2, "after step 0"},
       {head + "12 key down 127 A\n", 8, "is not the key 'A'"},
@@ -116,6 +116,16 @@ TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
       {head + "check 12 xyz\n", 8, "check"},
       {head + "held 1 x\n", 8, "held"},
       {head + "global a b c\n", 8, "global"},
+      // Held touches: format 3 only, groups of five, no source or id twice.
+      {head + "held-touches 0 0 1 2 free\n", 8, "format 3"},
+      {"zorvane-replay 3\n" + head.substr(17) + "held-touches 0 0 1 2\n", 8, "held-touches"},
+      {"zorvane-replay 3\n" + head.substr(17) + "held-touches 0 0 1 2 down\n", 8, "free"},
+      {"zorvane-replay 3\n" + head.substr(17) + "held-touches 0 -1 1 2 free\n", 8, "id"},
+      {"zorvane-replay 3\n" + head.substr(17) + "held-touches 0 0 nan 2 free\n", 8, "position"},
+      {"zorvane-replay 3\n" + head.substr(17) + "held-touches 0 0 1 2 free 0 1 1 2 free\n", 8,
+       "two touches"},
+      {"zorvane-replay 3\n" + head.substr(17) + "held-touches 0 0 1 2 free 5 0 1 2 free\n", 8,
+       "two touches"},
       {head + "bogus\n", 8, "unknown line"},
       {head + "end 20 0000000000000000\n12 key down 5\n", 9, "follow the 'end'"},
       {head + "12 key down 5\n", 0, "cut short"},
@@ -160,6 +170,29 @@ TEST(ReplayFileTest, KeysReadByCodeByNameOrBoth) {
 
 // The sum line covers the header from the seed on: an edit there is refused,
 // at the sum's line; the build line and the events are not part of it.
+// Touches down when the fight began are written only when there are some, in
+// the one format that knows them; a replay without them stays format 2.
+TEST(ReplayFileTest, HeldTouchesNeedFormatThreeAndOnlyThen) {
+  Replay r;
+  ReplayError error;
+  ASSERT_TRUE(parseReplay(kGood, r, error));
+  EXPECT_EQ(formatReplay(r).substr(0, 17), "zorvane-replay 2\n");
+  r.heldTouches = {{-1, 0, 640.5f, 0.1f + 0.2f, false}, {7, 2, 3, 4, true}};
+  const std::string text = formatReplay(r);
+  EXPECT_EQ(text.substr(0, 17), "zorvane-replay 3\n");
+  EXPECT_NE(text.find("\nheld-touches -1 0 640.5 "), std::string::npos) << text;
+  EXPECT_NE(text.find(" 7 2 3 4 swallowed\n"), std::string::npos) << text;
+  Replay again;
+  ASSERT_TRUE(parseReplay(text, again, error)) << error.message << "\n" << text;
+  EXPECT_EQ(again.heldTouches, r.heldTouches);
+  EXPECT_EQ(formatReplay(again), text);
+  // The sum covers the line: an edited touch is refused.
+  std::string edited = text;
+  edited.replace(edited.find(" swallowed\n"), 10, " free");
+  EXPECT_FALSE(parseReplay(edited, again, error));
+  EXPECT_NE(error.message.find("edited"), std::string::npos) << error.message;
+}
+
 TEST(ReplayFileTest, AnEditedHeaderDoesNotAddUpToItsSum) {
   Replay r;
   ReplayError error;

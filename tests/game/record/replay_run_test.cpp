@@ -226,6 +226,44 @@ TEST_F(ReplayRun, FightReachedThroughTheMenusPlaysBackFromItsOwnStart) {
   EXPECT_NE(run.out.find("matches the recording"), std::string::npos) << run.out;
 }
 
+// A finger put down on the versus screen and still down when the fight
+// starts is moved onto the pad's right arrow in the fight and lifted there:
+// the fight hears its move and end, and so must the replay.
+TEST_F(ReplayRun, ATouchHeldAcrossTheFightsStartPlaysBackTheSame) {
+  const std::string menus =
+      "12 key down 59\n12.1 key up 59\n13.5 key down 80\n13.6 key up 80\n"
+      "15 key down 77\n15.1 key up 77\n17 key down 77\n17.1 key up 77\n";
+  const std::string finger =
+      "23 touch began 0 0.6 0.6\n27 touch moved 0 0.163 0.175\n29.5 touch ended 0 0.163 0.175\n";
+  const std::string after = "30.1 key down 145\n30.2 key up 145\n";
+  const auto recordRun = [&](const std::string& script, const std::string& dataDir) {
+    writeFile(tempPath("touch.txt"), script);
+    const GameRun run = runGame("--seed 3 --seconds 34 --input '" + tempPath("touch.txt") +
+                                "' --data-dir '" + dataDir + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto files = replaysIn(dataDir);
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? fs::path() : files[0];
+  };
+  const fs::path held = recordRun(menus + finger + after, data_);
+  const std::string text = readAll(held);
+  EXPECT_EQ(text.substr(0, 17), "zorvane-replay 3\n") << text;
+  EXPECT_NE(lineOf(text, "held-touches 0 0 768 "), "") << text;
+  // The finger steers the fighter: without it the fight ends elsewhere.
+  const std::string without = data_ + "/without";
+  const std::string plain = readAll(recordRun(menus + after, without));
+  EXPECT_NE(lineOf(plain, "end "), lineOf(text, "end ")) << text;
+  EXPECT_EQ(plain.substr(0, 17), "zorvane-replay 2\n");
+  EXPECT_EQ(lineOf(plain, "held-touches"), "");
+
+  const GameRun run = runGame("--replay '" + held.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::string end = lineOf(text, "end ");
+  EXPECT_NE(run.out.find("matches the recording: " + end.substr(end.rfind(' ') + 1)),
+            std::string::npos)
+      << run.out << text;
+}
+
 TEST_F(ReplayRun, PlaysInANewPrivateFolderAndFollowsNothingPlanted) {
   const std::string replayFile = tempPath("planted.zrp");
   writeFile(replayFile, record(5, data_));
