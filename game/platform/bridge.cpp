@@ -35,6 +35,10 @@ int rewardedSavesLeft() {
   return (gBackend ? *gBackend : defaultPlatformBackend()).rewardedSavesLeft();
 }
 
+void setRewardedSavesLeft(int left) {
+  (gBackend ? *gBackend : defaultPlatformBackend()).setRewardedSavesLeft(left);
+}
+
 void setBridgeObserver(BridgeObserver observer) {
   gObserver = std::move(observer);
 }

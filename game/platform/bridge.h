@@ -52,11 +52,15 @@ class PlatformBackend {
   // Rewarded saves still granted today, or -1 when the back end does not
   // know (the phone's Java side decides alone, when asked).
   virtual int rewardedSavesLeft() { return -1; }
+  // Makes today's count leave `left` saves (a replay puts back what its
+  // recording saw); a back end that does not count ignores it.
+  virtual void setRewardedSavesLeft(int /*left*/) {}
 };
 
 // The current back end's rewardedSavesLeft (not one of the nine calls: it
 // reaches no Java method).
 int rewardedSavesLeft();
+void setRewardedSavesLeft(int left);
 
 // The back end this build links: JNI in the phone library, desktop elsewhere.
 PlatformBackend& defaultPlatformBackend();

@@ -1,6 +1,7 @@
 // daily_saves.cpp: the counting file of the daily save allowance.
 #include "game/platform/daily_saves.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -95,6 +96,11 @@ bool DailySaveAllowance::store(const Count& count) {
 
 int DailySaveAllowance::usedToday() {
   return load().used;
+}
+
+void DailySaveAllowance::setLeftToday(int left) {
+  const int used = kSavesPerDay - std::clamp(left, 0, kSavesPerDay);
+  store(Count{today_(), used});
 }
 
 bool DailySaveAllowance::takeSave() {

@@ -32,6 +32,9 @@ class DailySaveAllowance {
   // Saves taken today, 0..kSavesPerDay.
   int usedToday();
   int leftToday() { return kSavesPerDay - usedToday(); }
+  // Sets today's count so that `left` saves remain (a replay puts back what
+  // the recording saw); the file is rewritten.
+  void setLeftToday(int left);
   const std::string& path() const { return path_; }
 
   // The local calendar day as yyyymmdd.

@@ -54,6 +54,7 @@ class DesktopServices final : public PlatformBackend {
 
   JavaCallResult callStaticIntMethod(const char* method, const char* arg) override;
   int rewardedSavesLeft() override { return allowance().leftToday(); }
+  void setRewardedSavesLeft(int left) override { allowance().setLeftToday(left); }
 
   // How pages open and text is copied; empty: not available in this run.
   void setOpener(Opener opener) { opener_ = std::move(opener); }

@@ -84,7 +84,8 @@ std::string str(std::string_view word) {
 // Which one-time items were seen, and the order rules across lines.
 struct ParseState {
   bool magic = false, build = false, seed = false, random = false, randomAfter = false,
-       fight = false, start = false, held = false, heldTouches = false, sum = false, end = false;
+       fight = false, start = false, held = false, heldTouches = false, savesLeft = false,
+       sum = false, end = false;
   int format = 0;
   uint64_t lastStep = 0;
   uint64_t sumValue = 0;
@@ -250,6 +251,15 @@ std::string parseHeader(const Words& w, ParseState& s, Replay& r) {
     s.heldTouches = true;
     if (s.format < 3) return "a held-touches line needs replay format 3";
     return parseHeldTouches(w, r);
+  }
+  if (item == "saves-left") {
+    if (s.savesLeft) return "a second 'saves-left' line";
+    s.savesLeft = true;
+    uint64_t left = 0;
+    if (w.size() != 2 || !parseNumber(w[1], left) || left > 99)
+      return "a saves-left line is 'saves-left <0 to 99>'";
+    r.savesLeft = static_cast<int>(left);
+    return "";
   }
   if (item == "pack") {
     if (w.size() != 3 || !isPlainWord(w[1])) return "a pack line is 'pack <folder> <16 hex>'";
@@ -525,6 +535,11 @@ std::string formatHeader(const Replay& r) {
       appendNumber(out, t.y);
       out += t.swallowed ? " swallowed" : " free";
     }
+    out += '\n';
+  }
+  if (r.savesLeft >= 0) {
+    out += "saves-left ";
+    appendNumber(out, r.savesLeft);
     out += '\n';
   }
   for (const auto& [name, value] : r.globals) out += "global " + name + ' ' + orTilde(value) + '\n';

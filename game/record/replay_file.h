@@ -15,6 +15,7 @@
 //   start <step> launch | start <step> fade <seconds>   (a faded start after step 0)
 //   held <key>...                               (optional)
 //   held-touches <source> <id> <x> <y> free|swallowed ...   (optional, format 3)
+//   saves-left <n>                              (optional) today's saves left at the start
 //   global <name> <value or ~>                  (any number)
 //   pack <folder> <16 hex>                      hash of an asset folder's files (any number)
 //   sum <16 hex>                                hash of the lines from seed to here
@@ -89,6 +90,9 @@ struct Replay {
   double fadeSeconds = 0;         // the fade into the fight when not a launch
   std::vector<int> heldKeys;      // keys down when the fight was built
   std::vector<ReplayHeldTouch> heldTouches;  // touches down at the end of the building step
+  // Rewarded saves the player had left today when the fight was built; -1:
+  // not recorded (older files), the replay then counts from its own folder.
+  int savesLeft = -1;
   std::vector<std::pair<std::string, std::string>> globals;  // value "" reads as ~
   std::vector<std::pair<std::string, uint64_t>> pack;        // asset folder, hash of its files
   std::vector<ReplayEvent> events;                           // in step order, all after startStep

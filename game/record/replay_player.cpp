@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input_dispatcher.h"
 #include "game/fight/endless_fight_scene.h"
+#include "game/platform/bridge.h"
 #include "game/record/asset_pack.h"
 #include "game/record/replay_recorder.h"
 #include "game/record/world_dump.h"
@@ -111,6 +112,9 @@ void ReplayPlayer::start() {
 void ReplayPlayer::buildFight() {
   std::string ignored;  // checked by load
   restoreGlobals(replay_.globals, ignored);
+  // Whether the save-me offer grants a save depends on today's count: the
+  // replay's folder is given the one the recording started from.
+  if (replay_.savesLeft >= 0) setRewardedSavesLeft(replay_.savesLeft);
   eng::random().setState(replay_.random);
   TeamList team{};
   for (size_t i = 0; i < replay_.team.size() && i < team.size(); ++i)

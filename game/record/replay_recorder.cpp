@@ -20,6 +20,7 @@
 #include "engine/platform/writable_path.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/menus/scene_chain.h"
+#include "game/platform/bridge.h"
 #include "game/record/asset_pack.h"
 #include "game/record/world_dump.h"
 #include "game/state/fight_carryover.h"
@@ -143,6 +144,7 @@ void ReplayRecorder::onFightBuilt(const SceneArgs& args) {
   for (const eng::KeyCode key : eng::InputDispatcher::get().heldKeys())
     replay_.heldKeys.push_back(static_cast<int>(key));
   replay_.globals = captureGlobals();
+  replay_.savesLeft = std::max(rewardedSavesLeft(), -1);
   replay_.pack = fightPackHashes();
   phase_ = Phase::Built;
   scene_ = nullptr;

@@ -1,11 +1,12 @@
 // The bot as a process: from the splash through the menus into a fight, a
 // whole stage 1 on Easy cleared end to end on a fixed seed, both players of a
-// two-player fight kept fighting, the street's corner, saves, and the human
-// style's mix of moves.
+// two-player fight kept fighting, the street's corner, saves (and the replay
+// of a fight refused one), and the human style's mix of moves.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -122,6 +123,40 @@ TEST(BotRun, TakesTheSavesTheServicesGrantUnlessToldNot) {
   EXPECT_EQ(refused["saves"], 0) << refused;
   EXPECT_EQ(refused["falls"], 1) << refused;
   EXPECT_EQ(refused["outcome"], "lost");
+}
+
+// A fight begun with today's saves used up is refused its save; its replay,
+// played in a fresh folder of its own, must be refused it too and end in the
+// recorded state.
+TEST(BotRun, AFightWhoseSaveWasRefusedReplaysToTheRecordedState) {
+  const std::string data = tempPath("used-up"), outPath = tempPath("used-up.txt");
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::ofstream(data + "/daily_saves.txt")
+      << (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday << " 3\n";
+  const std::string exe = std::string("'") + ZORVANE_EXE + "' --headless --quiet ";
+  const std::string record = exe +
+                             "--bot --fight --bot-fights 1 --bot-style human --stage 7 "
+                             "--difficulty 4 --seed 3 --seconds 90 --data-dir '" +
+                             data + "' >'" + outPath + "' 2>&1";
+  ASSERT_EQ(std::system(record.c_str()), 0) << readAll(outPath);
+  const nlohmann::json result = lastResult(readAll(outPath));
+  ASSERT_TRUE(result.is_object()) << readAll(outPath);
+  EXPECT_EQ(result["saves"], 0) << result;
+  EXPECT_GE(result["falls"].get<int>(), 1) << result;
+  std::string replay;
+  for (const auto& entry : std::filesystem::directory_iterator(data + "/replays"))
+    replay = entry.path().string();
+  ASSERT_FALSE(replay.empty());
+  const int status =
+      std::system((exe + "--replay '" + replay + "' >'" + outPath + "' 2>&1").c_str());
+  const std::string out = readAll(outPath);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_NE(out.find("the closing state matches the recording"), std::string::npos) << out;
+  std::filesystem::remove_all(data);
 }
 
 // The human style throws all four kinds of move, and the expert never jumps.
