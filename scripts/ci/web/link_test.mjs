@@ -4,12 +4,11 @@
 // order; the relay killed closes both with the reason; an unreachable
 // relay, an unusable address and a refused join each end in one line.
 // PROBE_DIR holds zorvane_link_probe.js/.wasm (web/link_probe.cpp).
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, serve } from './page_kit.mjs';
+import { launch, serve, startRelay } from './page_kit.mjs';
 
 const [probeDir, relayExe] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), 'zorvane-link-test-'));
@@ -26,20 +25,6 @@ function fail(message) {
   process.exit(1);
 }
 
-// The relay on a free loopback port; resolves to [process, port].
-function startRelay() {
-  return new Promise((resolve) => {
-    const relay = spawn(relayExe, ['--address', '127.0.0.1', '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    relays.push(relay);
-    let out = '';
-    relay.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
-      if (m) resolve([relay, Number(m[1])]);
-    });
-    relay.on('exit', () => resolve([relay, 0]));
-  });
-}
 
 // A loopback port nothing listens on.
 function closedPort() {
@@ -84,7 +69,7 @@ async function waitFor(page, test, what) {
 }
 const said = (page, line) => waitFor(page, (l) => l === line, `"${line}"`);
 
-const [relay, port] = await startRelay();
+const [relay, port] = await startRelay(relayExe, relays);
 if (!port) fail('the relay did not start');
 const address = `ws://127.0.0.1:${port}/`;
 

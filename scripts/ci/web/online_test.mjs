@@ -15,7 +15,7 @@ import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { isBrowserNotice, launch, serve } from './page_kit.mjs';
+import { isBrowserNotice, launch, serve, startRelay } from './page_kit.mjs';
 
 const [pageDir, relayExe, gameExe, outDir] = process.argv.slice(2);
 mkdirSync(outDir, { recursive: true });
@@ -44,19 +44,6 @@ async function fail(message) {
   process.exit(1);
 }
 
-function startRelay() {
-  return new Promise((resolve) => {
-    const relay = spawn(relayExe, ['--address', '127.0.0.1', '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    relays.push(relay);
-    let out = '';
-    relay.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
-      if (m) resolve(Number(m[1]));
-    });
-    relay.on('exit', () => resolve(0));
-  });
-}
 
 async function openPage(url, name) {
   profiles.push(mkdtempSync(join(tmpdir(), 'zorvane-online-test-')));
@@ -110,7 +97,7 @@ async function walkAndPunch(page, pad) {
   await touch('touchEnd', []);
 }
 
-const port = await startRelay();
+const [, port] = await startRelay(relayExe, relays);
 if (!port) await fail('the relay did not start');
 const relay = `ws://127.0.0.1:${port}/`;
 const server = await serve(pageDir);

@@ -3,7 +3,7 @@
 // with the flags this machine needs, and the console lines that are the
 // browser's own rather than the page's.
 import { createServer } from 'node:http';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -62,3 +62,19 @@ const BROWSER_NOTICES = [
   /GL Driver Message \(OpenGL, Performance, [A-Z_]+, High\): GPU stall due to ReadPixels( \(this message will no longer repeat\))?$/,
 ];
 export const isBrowserNotice = (text) => BROWSER_NOTICES.some((notice) => notice.test(text));
+
+// The native relay on a free loopback port, added to `relays` so a failing
+// test can kill it; resolves to [process, port] (port 0 when it exited first).
+export function startRelay(relayExe, relays) {
+  return new Promise((resolve) => {
+    const relay = spawn(relayExe, ['--address', '127.0.0.1', '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    relays.push(relay);
+    let out = '';
+    relay.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
+      if (m) resolve([relay, Number(m[1])]);
+    });
+    relay.on('exit', () => resolve([relay, 0]));
+  });
+}
