@@ -32,6 +32,22 @@ struct Recorder {
 
 using Log = std::vector<std::string>;
 
+// An all-at-once listener on `owner` noting each batch as "<phase> <ids>".
+void noteBatches(InputDispatcher& input, Node* owner, Log& batches) {
+  auto note = [&batches](const char* phase) {
+    return [&batches, phase](const std::vector<Touch>& ts) {
+      std::string s = phase;
+      for (const Touch& t : ts) s += " " + std::to_string(t.id);
+      batches.push_back(s);
+    };
+  };
+  AllAtOnceListener all;
+  all.onBegan = note("began");
+  all.onMoved = note("moved");
+  all.onEnded = note("ended");
+  input.addAllAtOnceListener(owner, all);
+}
+
 TEST_F(InputTest, MouseActsAsOneTouchInWindowCoordinatesYUp) {
   Recorder r;
   auto n = addNode();
@@ -45,20 +61,9 @@ TEST_F(InputTest, MouseActsAsOneTouchInWindowCoordinatesYUp) {
 }
 
 TEST_F(InputTest, FingersAreSeparateTouchesAndBatchForAllAtOnceListeners) {
-  std::vector<std::string> batches;
+  Log batches;
   auto layer = addNode();
-  AllAtOnceListener all;
-  auto note = [&](const char* phase) {
-    return [&batches, phase](const std::vector<Touch>& ts) {
-      std::string s = phase;
-      for (const Touch& t : ts) s += " " + std::to_string(t.id);
-      batches.push_back(s);
-    };
-  };
-  all.onBegan = note("began");
-  all.onMoved = note("moved");
-  all.onEnded = note("ended");
-  input().addAllAtOnceListener(layer.get(), all);
+  noteBatches(input(), layer.get(), batches);
   pushFinger(SDL_FINGERDOWN, 11, 0.25f, 0.5f);
   pushFinger(SDL_FINGERDOWN, 12, 0.75f, 0.5f);
   pumpAndStep();
@@ -75,20 +80,9 @@ TEST_F(InputTest, FingersAreSeparateTouchesAndBatchForAllAtOnceListeners) {
 // reported as held, is never heard beginning, is heard moving and ending
 // unless it was swallowed, and keeps its id from later touches.
 TEST_F(InputTest, ATouchRegisteredAsHeldIsHeardMovingAndEndingOnly) {
-  std::vector<std::string> batches;
+  Log batches;
   auto layer = addNode();
-  AllAtOnceListener all;
-  auto note = [&](const char* phase) {
-    return [&batches, phase](const std::vector<Touch>& ts) {
-      std::string s = phase;
-      for (const Touch& t : ts) s += " " + std::to_string(t.id);
-      batches.push_back(s);
-    };
-  };
-  all.onBegan = note("began");
-  all.onMoved = note("moved");
-  all.onEnded = note("ended");
-  input().addAllAtOnceListener(layer.get(), all);
+  noteBatches(input(), layer.get(), batches);
   InputDispatcher::HeldTouch free{7, Touch{0, {10, 10}, {10, 10}, {10, 10}}, false};
   InputDispatcher::HeldTouch swallowed{8, Touch{2, {20, 20}, {20, 20}, {20, 20}}, true};
   ASSERT_TRUE(input().registerHeldTouch(free));
