@@ -6,7 +6,9 @@
 # both exit 0 with the same closing state hash; every fight either side
 # recorded is also played back against its recorded end. Prints one line per
 # fight that is not in step or whose recordings do not play back, then the
-# tally and the input delays the hosts chose.
+# tally and the input delays the hosts chose. The files of fights that are
+# not in step or do not play back (recordings, event logs, output) are kept,
+# and the folder holding them is named at the end.
 #   scripts/online_fights.sh [fights (100)] [jobs (4)] [seconds (30)] [relay test options...]
 # Default relay options: --test-delay-ms 40 --test-jitter-ms 10 --test-reorder-percent 1.
 # Uses build/release (cmake --preset release && cmake --build --preset release).
@@ -27,7 +29,8 @@ done
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset DISPLAY
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-online-fights-XXXXXX")
-trap 'kill "$relay_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+keep=0
+trap 'kill "$relay_pid" 2>/dev/null || true; ((keep)) || rm -rf "$work"' EXIT
 
 "$bin/zorvane-relay" --address 127.0.0.1 --port 0 "${relay_options[@]}" >"$work/relay.log" 2>&1 &
 relay_pid=$!
@@ -60,7 +63,8 @@ fight() {
   fi
   local guest_status=0 host_status=0
   "$bin/zorvane" --headless --quiet --join "$code" --relay "$relay" --monkey $((2 * n + 1)) \
-    --seconds "$seconds" --hash --data-dir "$dir/guest" >"$dir/guest.out" 2>"$dir/guest.err" ||
+    --seconds "$seconds" --hash --events "$dir/guest.events" --data-dir "$dir/guest" \
+    >"$dir/guest.out" 2>"$dir/guest.err" ||
     guest_status=$?
   wait "$host" || host_status=$?
   local h g r
@@ -82,7 +86,7 @@ fight() {
   local delay
   delay=$(sed -n 's/.*"event":"online","delay":\([0-9]*\).*/\1/p' "$dir/host.events")
   echo "ok ${delay:-?} $(echo "$(date +%s.%N) - $start" | bc) $replays"
-  rm -rf "$dir"
+  [[ $replays == off ]] || rm -rf "$dir"
 }
 export -f fight
 export work bin relay seconds
@@ -96,4 +100,8 @@ echo "$ok of $fights online fights of $seconds s in step (both exit 0 with the s
 echo "$replayed of them with every recorded fight playing back to its recorded end"
 echo "input delays chosen: $(awk '/^ok/ {print $2}' "$work/results" | sort | uniq -c | awk '{printf "%s steps x%s  ", $2, $1}')"
 echo "wall seconds a fight: $(awk '/^ok/ {s += $3; n++} END {if (n) printf "%.1f", s / n}' "$work/results")"
+if ((ok != fights || replayed != ok)); then
+  keep=1
+  echo "the files of the fights above are kept in $work"
+fi
 ((ok == fights))

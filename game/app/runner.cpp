@@ -115,7 +115,9 @@ class ScenarioRunner {
   // An online game: the session as set up, then the lockstep it runs in.
   std::unique_ptr<online::Session> session_;
   std::unique_ptr<online::Lockstep> lockstep_;
+  bool onlineEndTold_ = false;
   bool readyToStep();
+  void tellOnlineEnd();
 };
 
 ScenarioRunner::~ScenarioRunner() {
@@ -377,18 +379,28 @@ int ScenarioRunner::run() {
 // ends the run with its line.
 bool ScenarioRunner::readyToStep() {
   if (lockstep_->readyToStep()) return true;
-  if (lockstep_->ended() && !eng::Director::get().isEndRequested()) {
-    std::fprintf(stderr, "zorvane: %s\n", lockstep_->session().endMessage().c_str());
-    events_.write("online", {{"ended", lockstep_->session().endMessage()}});
-    requestExit(1);
-  }
+  if (lockstep_->ended() && !eng::Director::get().isEndRequested()) tellOnlineEnd();
   return false;
+}
+
+// The session's closing line, once, and status 1: it ended early, or the
+// goodbyes found the two games apart.
+void ScenarioRunner::tellOnlineEnd() {
+  const std::string& message = lockstep_->session().endMessage();
+  if (onlineEndTold_ || !lockstep_->ended() || message.empty()) return;
+  onlineEndTold_ = true;
+  std::fprintf(stderr, "zorvane: %s\n", message.c_str());
+  events_.write("online", {{"ended", message}});
+  requestExit(1);
 }
 
 // The run's closing work, once its loop is over (in a page, from the last
 // animation frame: the loop never returns there).
 void ScenarioRunner::finishRun() {
-  if (lockstep_) lockstep_->finish();
+  if (lockstep_) {
+    lockstep_->finish();
+    tellOnlineEnd();
+  }
   setActiveReplay(nullptr);
   if (bot_) bot_->finish();
   if (recorder_) recorder_->finish();

@@ -108,8 +108,8 @@ void Lockstep::exchange(bool inPlay) {
 }
 
 void Lockstep::finish() {
-  session_->finish(eng::Director::get().getFrame(),
-                   ended() ? "the other player's game stopped on an error" : "done");
+  session_->finish(eng::Director::get().getFrame(), stateHash_(),
+                   ended() ? "the other player's game stopped on an error" : kDone);
   const double until = now() + kGoodbyeSeconds;
   while (!session_->closedDown() && now() < until) {
     session_->poll();

@@ -47,7 +47,8 @@ class Lockstep {
   // last step, queues the step's input of both sides, and the state hash
   // every kHashSteps. `inPlay`: a fight is running.
   void exchange(bool inPlay);
-  // The run is over: says goodbye and waits a little for the other side's.
+  // The run is over: says goodbye with the state hash and waits a little for
+  // the other side's; a desync found then ends the session (ended() tells).
   void finish();
 
   bool ended() const { return session_->phase() == Session::Phase::Ended; }

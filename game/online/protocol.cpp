@@ -53,6 +53,12 @@ bool readStep(std::string_view text, uint64_t& value) {
   return readNumber(text, value) && value <= kMaxNumber;
 }
 
+// A state hash: exactly 16 hex digits.
+bool readHash(std::string_view text, uint64_t& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return text.size() == 16 && ec == std::errc() && end == text.data() + text.size();
+}
+
 bool readCoordinate(std::string_view text, float& value) {
   return readNumber(text, value) && std::isfinite(value) && std::fabs(value) <= kMaxCoordinate;
 }
@@ -189,8 +195,8 @@ bool parseRest(std::string_view word, Tokens& t, Line& line, std::string& why) {
   }
   if (word == "bye") {
     line.kind = Line::Kind::Bye;
-    if (!readStep(t.next(), line.number)) {
-      why = "a goodbye without its step";
+    if (!readStep(t.next(), line.number) || !readHash(t.next(), line.hash)) {
+      why = "a goodbye without its step and state hash";
       return false;
     }
     line.text = t.rest();
@@ -202,14 +208,7 @@ bool parseRest(std::string_view word, Tokens& t, Line& line, std::string& why) {
 
 bool parseHash(Tokens& t, Line& line, std::string& why) {
   line.kind = Line::Kind::Hash;
-  const std::string_view step = t.next(), hash = t.next();
-  uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(hash.data(), hash.data() + hash.size(), value, 16);
-  if (readStep(step, line.number) && hash.size() == 16 && ec == std::errc() &&
-      end == hash.data() + hash.size() && t.done()) {
-    line.hash = value;
-    return true;
-  }
+  if (readStep(t.next(), line.number) && readHash(t.next(), line.hash) && t.done()) return true;
   why = "a state hash that does not read";
   return false;
 }
@@ -241,6 +240,12 @@ std::string formatStep(uint64_t step, const std::vector<eng::DeliveredInput>& ev
   return out;
 }
 
+std::string formatHash(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
 std::string formatLine(const Line& line) {
   std::string out;
   switch (line.kind) {
@@ -261,14 +266,11 @@ std::string formatLine(const Line& line) {
     case Line::Kind::Empty:
       out = "e " + std::to_string(line.number) + ' ' + std::to_string(line.to);
       break;
-    case Line::Kind::Hash: {
-      char hex[17];
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(line.hash));
-      out = "h " + std::to_string(line.number) + ' ' + hex;
+    case Line::Kind::Hash:
+      out = "h " + std::to_string(line.number) + ' ' + formatHash(line.hash);
       break;
-    }
     case Line::Kind::Bye:
-      out = "bye " + std::to_string(line.number);
+      out = "bye " + std::to_string(line.number) + ' ' + formatHash(line.hash);
       if (!line.text.empty()) out += ' ' + line.text;
       break;
   }

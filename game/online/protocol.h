@@ -10,7 +10,7 @@
 //   s <step> <event>...                       one step's input of the sender
 //   e <from> <to>                             steps from..to without input (heartbeat)
 //   h <step> <16 hex>                         the sender's state hash after that step
-//   bye <step> <why>                          the sender stops after that step
+//   bye <step> <16 hex> <why>                 the sender stops after that step, in that state
 //
 // An event is a key, "k<code>+" pressed or "k<code>-" released, or a touch,
 // "t<phase><source>:<x>:<y>" with the phase one of b m e c (began, moved,
@@ -28,7 +28,7 @@
 namespace zorvane::online {
 
 // Raised whenever a line's form or meaning changes.
-inline constexpr int kProtocolVersion = 1;
+inline constexpr int kProtocolVersion = 2;
 // The relay's limit on one message.
 inline constexpr size_t kMaxMessageBytes = 4096;
 // Most events of one side in one step (far beyond two hands and a pad); a
@@ -50,13 +50,15 @@ struct Line {
   uint64_t to = 0;         // empty: last step
   int delay = 0;           // start
   std::string text;        // start: setup; bye: why
-  uint64_t hash = 0;       // hash
+  uint64_t hash = 0;       // hash, bye: the sender's state hash after the step
   std::vector<eng::DeliveredInput> events;  // step
 };
 
 // Parses one line; false with the reason in `why`.
 bool parseLine(std::string_view text, Line& line, std::string& why);
 
+// A state hash as lines carry it: 16 hex digits.
+std::string formatHash(uint64_t hash);
 // Text of one line (no '\n').
 std::string formatLine(const Line& line);
 // The events of one step as a step line, "s <step> ...".

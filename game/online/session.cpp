@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 namespace zorvane::online {
@@ -16,12 +15,6 @@ constexpr uint64_t kStepsAhead = 2 * kMaxDelay + 64;
 // Lines of the other side kept while they cannot be used yet (reordered
 // ahead of its greeting or of the start).
 constexpr size_t kMaxEarlyLines = 1024;
-
-std::string hex(uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
 
 }  // namespace
 
@@ -77,7 +70,7 @@ void Session::noticeGonePeer() {
   if (peerSaidBye_ && link_->state() != eng::Link::State::Closed &&
       next <= peerLast_ + uint64_t(delay_))
     return;
-  if (peerWhy_ == "done")
+  if (peerWhy_ == kDone)
     endWith("online play ended: the other player's game reached its end at step " +
             std::to_string(peerLast_));
   else if (peerWhy_ == "quit" || peerWhy_.empty())
@@ -205,9 +198,13 @@ void Session::readLine(const Line& line) {
     case Line::Kind::Hash:
       return readPeerHash(line.number, line.hash);
     case Line::Kind::Bye:
+      if (peerSaidBye_)
+        return endWith("online play stopped: the other player's game sent a second goodbye");
       peerFinished_ = peerSaidBye_ = true;
       peerLast_ = line.number;
+      peerLastHash_ = line.hash;
       peerWhy_ = line.text;
+      compareFinalHashes();
       return noticeGonePeer();
   }
 }
@@ -296,14 +293,29 @@ void Session::readPeerHash(uint64_t step, uint64_t hash) {
 void Session::compareHashes(uint64_t step) {
   const auto mine = local_.hashes.find(step), theirs = peer_.hashes.find(step);
   if (mine == local_.hashes.end() || theirs == peer_.hashes.end()) return;
-  const bool host = config_.role == Role::Host;
-  const uint64_t hostHash = host ? mine->second : theirs->second;
-  const uint64_t guestHash = host ? theirs->second : mine->second;
+  const uint64_t own = mine->second, other = theirs->second;
   local_.hashes.erase(mine);
   peer_.hashes.erase(theirs);
-  if (hostHash != guestHash)
-    endWith("online play stopped: the two games went apart by step " + std::to_string(step) +
-            " (host " + hex(hostHash) + ", guest " + hex(guestHash) + "); both keep their replays");
+  reportApart(step, own, other);
+}
+
+// Both runs reached their end after the same step: their states then must
+// be one, or the games ended apart (a session can end between two periodic
+// hashes). A side that left, or sides that stop at different steps, have
+// nothing to compare.
+void Session::compareFinalHashes() {
+  if (!finished_ || !peerSaidBye_ || lastWhy_ != kDone || peerWhy_ != kDone || last_ != peerLast_ ||
+      phase_ != Phase::Playing)
+    return;
+  reportApart(last_, lastHash_, peerLastHash_);
+}
+
+void Session::reportApart(uint64_t step, uint64_t mine, uint64_t theirs) {
+  if (mine == theirs) return;
+  const bool host = config_.role == Role::Host;
+  endWith("online play stopped: the two games went apart by step " + std::to_string(step) +
+          " (host " + formatHash(host ? mine : theirs) + ", guest " +
+          formatHash(host ? theirs : mine) + "); both keep their replays");
 }
 
 void Session::addLocalInput(uint64_t step, const std::vector<eng::DeliveredInput>& events) {
@@ -359,15 +371,20 @@ void Session::addLocalHash(uint64_t step, uint64_t hash) {
   compareHashes(step);
 }
 
-void Session::finish(uint64_t last, const std::string& why) {
+void Session::finish(uint64_t last, uint64_t hash, const std::string& why) {
   if (finished_) return;
   finished_ = true;
+  last_ = last;
+  lastHash_ = hash;
+  lastWhy_ = why;
   if (!link_ || link_->state() == eng::Link::State::Closed) return;
   Line bye;
   bye.kind = Line::Kind::Bye;
   bye.number = last;
+  bye.hash = hash;
   bye.text = why;
   sendNow(formatLine(bye));
+  compareFinalHashes();
 }
 
 bool Session::closedDown() const {
@@ -375,7 +392,7 @@ bool Session::closedDown() const {
 }
 
 void Session::leave() {
-  finish(taken_, "quit");
+  finish(taken_, 0, "quit");
   link_->close();
   endWith("");
 }

@@ -5,11 +5,11 @@
 // chooses the input delay D from it and sends its seed, D and the run's
 // setup; from then on each side sends, for every step N it is about to run,
 // its own input for step N + D (an empty step as a heartbeat, batched so the
-// relay's rate limit is never reached), and its state hash every
-// kHashSteps. A step may run once both sides' input for it is in. Hashes
-// that differ, a peer that leaves or a line that does not read end the
-// session with one line for the player (the same line on both sides where
-// both can know it). Nothing here blocks: the owner calls poll() often.
+// relay's rate limit is never reached), its state hash every kHashSteps,
+// and its last step's state hash in its goodbye. A step may run once both sides' input for it is
+// in. Hashes that differ, a peer that leaves or a line that does not read end the session with one
+// line for the player (the same line on both sides where both can know it). Nothing here blocks:
+// the owner calls poll() often.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,8 @@ inline constexpr double kBatchSeconds = 1.0 / 120.0;
 // Touch sources of the guest are moved by this much, so that its fingers
 // and the host's are never taken for one another.
 inline constexpr int64_t kGuestTouchSource = int64_t{1} << 40;
+// Why a side stops when its run reached its end (finish's `why`).
+inline constexpr const char* kDone = "done";
 
 struct SessionConfig {
   Role role = Role::Host;
@@ -85,9 +87,12 @@ class Session {
   // This side's state hash after `step` (a multiple of kHashSteps).
   void addLocalHash(uint64_t step, uint64_t hash);
 
-  // This side stops after step `last` (its run is over): sends what is
-  // left and a goodbye. closedDown() tells when the other side has had it.
-  void finish(uint64_t last, const std::string& why);
+  // This side stops after step `last` (its run is over), its state hash
+  // then `hash`: sends what is left and a goodbye carrying that hash.
+  // closedDown() tells when the other side has had it. Where both sides
+  // stop after the same step, their hashes there are compared, and a
+  // difference ends the session as a desync on both sides.
+  void finish(uint64_t last, uint64_t hash, const std::string& why);
   // After finish: the other side said goodbye too, or the link is gone.
   bool closedDown() const;
   // Ends the session from this side without a word more (the player left).
@@ -116,6 +121,8 @@ class Session {
   void readPeerStep(const Line& line);
   void readPeerHash(uint64_t step, uint64_t hash);
   void compareHashes(uint64_t step);
+  void compareFinalHashes();
+  void reportApart(uint64_t step, uint64_t mine, uint64_t theirs);
   void sendPing();
   void endWith(const std::string& message);
   void noticeGonePeer();
@@ -141,9 +148,12 @@ class Session {
   double lastBatch_ = -1;
   uint64_t emptyFrom_ = 0, emptyTo_ = 0;    // a run of empty steps not yet in pending_
   bool finished_ = false;                   // this side said goodbye
+  uint64_t last_ = 0, lastHash_ = 0;        // its last step and its state hash then
+  std::string lastWhy_;                     // why it stopped
   bool peerFinished_ = false;               // the other side did, or its link is gone
   bool peerSaidBye_ = false;                // it said goodbye in so many words
   uint64_t peerLast_ = 0;                   // the last step the other side runs
+  uint64_t peerLastHash_ = 0;               // its state hash then, as its goodbye says
   std::string peerWhy_;                     // why it stopped, as its goodbye says
   bool asked_ = false;                      // the relay was asked for a room
   std::vector<eng::DeliveredInput> carry_;  // local input past one step's limit, for the next

@@ -1,8 +1,8 @@
 // online_play_test.cpp: online two-player play as the players run it: a
 // relay on loopback, a headless host and a headless guest process playing a
 // scripted fight in lockstep, over a plain network and one that delays,
-// jitters and reorders; a guest killed halfway; a greeting from another
-// version; a relay that is not there.
+// jitters and reorders; a guest killed halfway; a fight that ends apart; a
+// greeting from another version; a relay that is not there.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -196,14 +197,66 @@ TEST(OnlinePlay, AnotherVersionIsRefusedWithOneLine) {
     ASSERT_EQ(peer.read(), "peer");
     peer.send("hello 1 zorvane-0.1+old 1-0000000000000000");
     const std::string hello = peer.read().value_or("");
-    EXPECT_TRUE(hello.starts_with("hello 1 ")) << hello;
+    EXPECT_TRUE(hello.starts_with("hello 2 ")) << hello;
     EXPECT_EQ(game->wait(), 1);
     const std::string err = game->err();
     EXPECT_TRUE(err.starts_with("zorvane: online play refused: the host runs build ")) << err;
-    EXPECT_NE(err.find("zorvane-0.1+old (simulation 1-0000000000000000)"), std::string::npos)
+    EXPECT_NE(err.find("zorvane-0.1+old (simulation 1-0000000000000000, protocol 1)"),
+              std::string::npos)
         << err;
     EXPECT_TRUE(err.ends_with("; both need the same version\n")) << err;
   }
+}
+
+// A guest spoken by hand: it greets as the game does, answers the pings,
+// gives no input (an empty step for each step the game gives its own), and
+// at the end says goodbye from another last state than the game's. The
+// fight is shorter than the periodic hashes' 10 s, so only the goodbyes can
+// tell; the game says so in the desync's words, exits 1 and keeps its replay.
+TEST(OnlinePlay, AFightThatEndsApartIsToldSoAtTheGoodbye) {
+  testing::RelayProcess relay({});
+  testing::Peer peer(relay.port());
+  Game host("host",
+            with({"--host", "--fight", "--seconds", "3", "--hash"}, relayUrl(relay.port())));
+  const std::string code = host.room();
+  ASSERT_EQ(code.size(), 6u) << host.err();
+  peer.send("join " + code);
+  ASSERT_EQ(peer.read(), "peer");
+  std::string hostBye;
+  while (hostBye.empty()) {
+    const std::optional<std::string> message = peer.read();
+    ASSERT_TRUE(message) << host.err();
+    std::istringstream lines(*message);
+    std::string answer;
+    for (std::string line; std::getline(lines, line);) {
+      std::string reply;
+      if (line.starts_with("hello ") || line.starts_with("h ") || line.starts_with("e "))
+        reply = line;
+      else if (line.starts_with("ping "))
+        reply = "pong " + line.substr(5);
+      else if (line.starts_with("s "))
+        reply = "e " + line.substr(2, line.find(' ', 2) - 2) + " " +
+                line.substr(2, line.find(' ', 2) - 2);
+      else if (line.starts_with("bye "))
+        hostBye = line;
+      if (!reply.empty()) answer += (answer.empty() ? "" : "\n") + reply;
+    }
+    if (!answer.empty()) peer.send(answer);
+  }
+  // "bye <step> <hash> done": the same step, the last hex digit changed.
+  ASSERT_TRUE(hostBye.ends_with(" done")) << hostBye;
+  std::string guestBye = hostBye;
+  const size_t digit = hostBye.size() - 6;
+  guestBye[digit] = hostBye[digit] == '0' ? '1' : '0';
+  peer.send(guestBye);
+  EXPECT_EQ(host.wait(), 1);
+  const std::string step = hostBye.substr(4, hostBye.find(' ', 4) - 4);
+  const std::string hostHash = hostBye.substr(step.size() + 5, 16);
+  EXPECT_EQ(host.err(), "zorvane: online play stopped: the two games went apart by step " + step +
+                            " (host " + hostHash + ", guest " +
+                            guestBye.substr(step.size() + 5, 16) + "); both keep their replays\n");
+  EXPECT_EQ(lastLine(host.out()), hostHash) << "the goodbye carries the closing state";
+  ASSERT_EQ(host.replays().size(), 1u);
 }
 
 TEST(OnlinePlay, ARelayThatIsNotThereIsOneLineAndStatusOne) {

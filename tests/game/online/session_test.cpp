@@ -235,26 +235,71 @@ TEST(OnlineSession, StateHashesThatDifferStopBothSidesWithTheSameWords) {
 
 // The guest reaches the last step first and says goodbye: the host, still
 // behind, plays on to the same last step with what the guest sent before,
-// also when the goodbye overtakes that input on the way.
-TEST(OnlineSession, BothFinishingAtTheSameStepIsAQuietEnd) {
-  Match m;
-  m.relay.holdPumps = 20;
-  script(m, 900);
-  m.run(20000, 898, 896);
-  m.run(1, 898, 900);  // the guest's last steps, their input in one batch
-  ASSERT_EQ(m.guest.delivered.size(), 900u);
-  m.guest.session->poll();  // that batch goes out, then the goodbye
-  m.relay.swapEvery = 1;    // which the relay swaps ahead of it
-  m.guest.session->finish(900, "done");
-  m.run(200, 900);
-  EXPECT_EQ(m.host.delivered.size(), 900u);
-  EXPECT_EQ(m.host.session->phase(), Session::Phase::Playing) << m.host.session->endMessage();
-  m.host.session->finish(900, "done");
-  m.run(200, 900);
-  EXPECT_TRUE(m.host.session->closedDown());
-  EXPECT_TRUE(m.guest.session->closedDown());
-  EXPECT_EQ(m.host.session->endMessage(), "");
-  EXPECT_EQ(m.guest.session->endMessage(), "");
+// also when the goodbye overtakes that input on the way. The goodbyes carry
+// each side's last state: equal, the end is quiet; apart (between two
+// periodic hashes), both sides are told in the same words.
+TEST(OnlineSession, BothFinishingAtTheSameStepCompareTheirLastStates) {
+  struct Case {
+    const char* name;
+    uint64_t guestFinalBias;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"the same last state", 0, ""},
+      {"last states apart", 2,
+       "online play stopped: the two games went apart by step 900 (host 00000000000003e8, guest "
+       "00000000000003ea); both keep their replays"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m;
+    m.relay.holdPumps = 20;
+    script(m, 900);
+    m.run(20000, 898, 896);
+    m.run(1, 898, 900);  // the guest's last steps, their input in one batch
+    ASSERT_EQ(m.guest.delivered.size(), 900u);
+    m.guest.session->poll();  // that batch goes out, then the goodbye
+    m.relay.swapEvery = 1;    // which the relay swaps ahead of it
+    m.guest.session->finish(900, 1000 + c.guestFinalBias, kDone);
+    m.run(200, 900);
+    EXPECT_EQ(m.host.delivered.size(), 900u);
+    EXPECT_EQ(m.host.session->phase(), Session::Phase::Playing) << m.host.session->endMessage();
+    m.host.session->finish(900, 1000, kDone);
+    m.run(200, 900);
+    EXPECT_TRUE(m.host.session->closedDown());
+    EXPECT_TRUE(m.guest.session->closedDown());
+    EXPECT_EQ(m.host.session->endMessage(), c.end);
+    EXPECT_EQ(m.guest.session->endMessage(), c.end);
+  }
+}
+
+// Only two runs that both reached their end after one step have last states
+// to compare: a side that left, or one that stopped elsewhere, says nothing
+// of a desync.
+TEST(OnlineSession, GoodbyesAtDifferentStepsOrFromAPlayerWhoLeftAreNoDesync) {
+  struct Case {
+    const char* name;
+    uint64_t guestLast;
+    const char* guestWhy;
+    const char* hostEnd;
+  };
+  const Case cases[] = {
+      {"the guest stops earlier", 700, kDone,
+       "online play ended: the other player's game reached its end at step 700"},
+      {"the guest quits at the host's last step", 900, "quit", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m;
+    m.run(20000, 900, c.guestLast);
+    ASSERT_EQ(m.guest.delivered.size(), c.guestLast);
+    m.guest.session->finish(c.guestLast, 1, c.guestWhy);
+    m.run(200, 900);
+    if (m.host.session->phase() == Session::Phase::Playing) m.host.session->finish(900, 2, kDone);
+    m.run(200, 900);
+    EXPECT_EQ(m.host.session->endMessage(), c.hostEnd);
+    EXPECT_EQ(m.guest.session->endMessage(), "");
+  }
 }
 
 TEST(OnlineSession, APeerThatLeavesEndsTheOtherSideOnceItsInputRunsOut) {
@@ -307,7 +352,9 @@ TEST(OnlineSession, AHostilePeersLinesGetAClearMessageAndNeverACrash) {
       {"h 7 0000000000000001", "a state hash for step 7 out of turn"},
       {"start 1 2", "a start it may not send"},
       {"pong 9", "an answer it was not asked for"},
-      {"hello 1 b s", "a second greeting"},
+      {"hello 2 b s", "a second greeting"},
+      {"bye 10 done", "a goodbye without its step and state hash"},
+      {"bye 10 0000000000000001 done\nbye 11 0000000000000001 done", "a second goodbye"},
       {std::string("s 10 \x01\xff"), "characters that are not plain text"},
   };
   for (const auto& [bad, expected] : cases) {
@@ -320,7 +367,7 @@ TEST(OnlineSession, AHostilePeersLinesGetAClearMessageAndNeverACrash) {
     EXPECT_EQ(m, "host");
     relay->send("room ACDEFG");
     relay->send("peer");
-    relay->send("hello 1 b s");
+    relay->send("hello " + std::to_string(kProtocolVersion) + " b s");
     for (int i = 0; i < 50 && host.phase() != Session::Phase::Playing; ++i) {
       host.poll();
       while (relay->receive(m))
