@@ -5,12 +5,10 @@
 #include <charconv>
 
 #include "game/progress/settings.h"
+#include "zorvane_revision.h"  // the source commit, written at every build
 
 #ifndef ZORVANE_VERSION
 #define ZORVANE_VERSION "unknown"
-#endif
-#ifndef ZORVANE_GIT_HASH
-#define ZORVANE_GIT_HASH "unknown"
 #endif
 
 namespace zorvane {
@@ -47,7 +45,9 @@ std::string checkDesktopOptions(DesktopFlags& f) {
 }
 
 std::string versionLine() {
-  return std::string("zorvane ") + ZORVANE_VERSION + " (git " + ZORVANE_GIT_HASH + ")";
+  const std::string revision = ZORVANE_REVISION;
+  return std::string("zorvane ") + ZORVANE_VERSION + " (git " +
+         (revision.empty() ? "unknown" : revision) + ")";
 }
 
 std::string helpFooter() {

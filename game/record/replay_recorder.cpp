@@ -26,8 +26,10 @@
 #include "game/state/fight_carryover.h"
 #include "game/state/fight_start.h"
 
-#ifndef ZORVANE_BUILD
-#define ZORVANE_BUILD "unknown"
+#include "zorvane_revision.h"  // the source commit, written at every build
+
+#ifndef ZORVANE_VERSION
+#define ZORVANE_VERSION "unknown"
 #endif
 
 namespace zorvane {
@@ -106,7 +108,9 @@ bool parseRecordingName(std::string_view name, RecordingName& key) {
 }
 
 const char* buildName() {
-  return ZORVANE_BUILD;
+  static const std::string name =
+      std::string(ZORVANE_VERSION) + "+" + (*ZORVANE_REVISION ? ZORVANE_REVISION : "local");
+  return name.c_str();
 }
 
 ReplayRecorder::ReplayRecorder(std::string folder) : folder_(std::move(folder)) {
