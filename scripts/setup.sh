@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config git ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libchipmunk-dev libpugixml-dev libcli11-dev nlohmann-json3-dev libboost-dev
+  libchipmunk-dev libpugixml-dev libcli11-dev nlohmann-json3-dev libboost-dev libssl-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core fonts-comic-neue libjpeg-dev
   openjdk-17-jdk-headless
   xvfb xdotool

@@ -132,7 +132,9 @@ class BrowserLink final : public Link {
 
 }  // namespace
 
-std::unique_ptr<Link> openLink(const std::string& address) {
+// The browser checks certificates against its own trust store and looks
+// names up itself, so the options have nothing to change here.
+std::unique_ptr<Link> openLink(const std::string& address, const LinkOptions&) {
   return std::make_unique<BrowserLink>(address);
 }
 

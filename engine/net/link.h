@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -45,10 +47,29 @@ class Link {
   virtual const std::string& closeReason() const = 0;
 };
 
+// What a host-name lookup found: the addresses as text ("127.0.0.1",
+// "::1"), or why there are none.
+struct NameAnswer {
+  std::vector<std::string> addresses;
+  std::string error;
+};
+using NameLookup = std::function<NameAnswer(const std::string& host, const std::string& port)>;
+
+struct LinkOptions {
+  // Desktop, wss://: a PEM file of certificate authorities to trust besides
+  // the system's own (a private relay's, or a test's). The system's are
+  // always trusted and the relay's name is always checked.
+  std::string extraCaFile;
+  // Desktop: how a host name becomes addresses. It runs on a short-lived
+  // thread of its own that the link never waits for; empty means the
+  // system's resolver. Tests pass one that stalls.
+  NameLookup lookUp;
+};
+
 // Opens a link to `address` with the platform's back end. Never null: an
 // address that cannot be used gives a link that is already Closed with the
 // reason.
-std::unique_ptr<Link> openLink(const std::string& address);
+std::unique_ptr<Link> openLink(const std::string& address, const LinkOptions& options = {});
 
 // Two links joined to each other in memory, for tests: what one sends the
 // other receives on its next receive(), in order. Both start Open.

@@ -130,7 +130,13 @@ void addOptions(CLI::App& app, RunOptions& o, std::vector<std::string>& shots,
                             "pass on; the other player joins with --join CODE");
   app.add_option("--join", o.joinCode, "Join an online two-player game by its room code")
       ->excludes(host);
-  app.add_option("--relay", o.relayUrl, "The relay online games meet in (ws://HOST:PORT/)");
+  app.add_option("--relay", o.relayUrl,
+                 "The relay online games meet in (ws://HOST:PORT/, or wss:// for TLS)");
+  app.add_option("--relay-ca", o.relayCaFile,
+                 "With a wss:// relay: also trust the certificate authorities in this PEM file "
+                 "(a private relay's); the system's are always trusted and the relay's "
+                 "certificate is always checked")
+      ->type_name("FILE");
   app.add_option(
       "--frame-log", o.frameLogPath,
       "Write one line per step: frame, scene, wall and processor time in ms (drawing included)");

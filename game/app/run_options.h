@@ -58,6 +58,7 @@ struct RunOptions {
   bool host = false;
   std::string joinCode;
   std::string relayUrl = "ws://127.0.0.1:8787/";
+  std::string relayCaFile;   // wss://: authorities trusted besides the system's (PEM)
   std::string replayFolder;  // where recordings go; empty: the data folder's replays/
 
   bool online() const { return host || !joinCode.empty(); }

@@ -470,7 +470,8 @@ std::unique_ptr<online::Session> openSession(const RunOptions& options) {
   config.simulation = simulationName();
   config.seed = options.seed.value_or(0);
   config.setup = onlineSetup(options);
-  return std::make_unique<online::Session>(eng::openLink(options.relayUrl), config);
+  return std::make_unique<online::Session>(
+      eng::openLink(options.relayUrl, {.extraCaFile = options.relayCaFile, .lookUp = {}}), config);
 }
 
 // One poll of the meeting; true once it is over.

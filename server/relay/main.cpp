@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "relay.h"
+#include "server_tls.h"
 
 int main(int argc, char** argv) {
   using namespace zorvane::relay;
@@ -23,13 +24,21 @@ int main(int argc, char** argv) {
     std::cout << relayVersionLine() << '\n';
     return 0;
   }
+  std::unique_ptr<boost::asio::ssl::context> tls;
+  if (options->tls()) {
+    tls = makeServerTls(options->tlsCert, options->tlsKey, error);
+    if (!tls) {
+      std::cerr << "zorvane-relay: " << error << '\n';
+      return 2;
+    }
+  }
   boost::asio::io_context io(1);
   try {
-    Relay relay(io, *options, std::cout);
+    Relay relay(io, *options, std::cout, tls.get());
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) { relay.stop(); });
     std::cout << "zorvane-relay listening on " << options->address << ':' << relay.port()
-              << std::endl;
+              << (tls ? " for wss (TLS)" : "") << std::endl;
     io.run();
   } catch (const std::exception& e) {
     std::cerr << "zorvane-relay: cannot listen on " << options->address << ':' << options->port

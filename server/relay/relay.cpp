@@ -23,10 +23,12 @@ std::chrono::milliseconds sweepInterval(const Limits& l) {
 }
 }  // namespace
 
-Relay::Relay(asio::io_context& io, const RelayOptions& options, std::ostream& log)
+Relay::Relay(asio::io_context& io, const RelayOptions& options, std::ostream& log,
+             asio::ssl::context* tls)
     : io_(io),
       options_(options),
       log_(log),
+      tls_(tls),
       acceptor_(io, tcp::endpoint(asio::ip::make_address(options.address), options.port)),
       sweeper_(io),
       random_(options.trouble.any() ? options.trouble.seed : std::random_device{}()) {
@@ -68,7 +70,7 @@ void Relay::accept() {
       boost::system::error_code ignored;
       socket.close(ignored);
     } else {
-      auto connection = std::make_shared<Connection>(*this, std::move(socket));
+      auto connection = makeConnection(*this, std::move(socket), tls_);
       lobby_.emplace(connection.get(), connection);
       connection->start();
     }

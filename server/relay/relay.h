@@ -11,6 +11,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <memory>
@@ -37,8 +38,11 @@ class Relay {
  public:
   using Clock = std::chrono::steady_clock;
   // Listens at once; port() says where (useful with port 0). Throws
-  // boost::system::system_error when the address cannot be bound.
-  Relay(boost::asio::io_context& io, const RelayOptions& options, std::ostream& log);
+  // boost::system::system_error when the address cannot be bound. With
+  // `tls` (made by makeServerTls, outliving the relay) every connection
+  // takes TLS first: the relay serves wss:// and only that.
+  Relay(boost::asio::io_context& io, const RelayOptions& options, std::ostream& log,
+        boost::asio::ssl::context* tls = nullptr);
   ~Relay();
   std::uint16_t port() const;
   // Stops accepting and closes every connection; run() then returns.
@@ -68,6 +72,7 @@ class Relay {
   boost::asio::io_context& io_;
   RelayOptions options_;
   std::ostream& log_;
+  boost::asio::ssl::context* tls_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer sweeper_;
   std::mt19937_64 random_;

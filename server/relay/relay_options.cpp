@@ -40,6 +40,10 @@ void addOptions(CLI::App& app, RelayOptions& o) {
                  "seconds a new connection has to ask for a room")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  app.add_option("--tls-cert", o.tlsCert,
+                 "serve wss:// (TLS) with this certificate chain (PEM); plain ws:// without it")
+      ->type_name("FILE");
+  app.add_option("--tls-key", o.tlsKey, "the private key of --tls-cert (PEM)")->type_name("FILE");
   auto& t = o.trouble;
   app.add_option("--test-delay-ms", t.delayMs, "testing: hold every message back this long")
       ->check(CLI::Range(0.0, 10000.0));
@@ -70,6 +74,10 @@ std::optional<RelayOptions> parseRelayOptions(const std::vector<std::string>& ar
     options.help = true;
   } catch (const CLI::ParseError& e) {
     error = e.what();
+    return std::nullopt;
+  }
+  if (options.tlsCert.empty() != options.tlsKey.empty()) {
+    error = "--tls-cert and --tls-key go together";
     return std::nullopt;
   }
   if (options.trouble.jitterMs > options.trouble.delayMs) {

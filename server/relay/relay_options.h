@@ -35,6 +35,10 @@ struct RelayOptions {
   std::uint16_t port = 8787;
   Limits limits;
   NetworkTrouble trouble;
+  // PEM files of the certificate (its chain) and its private key: with
+  // both, the relay serves wss:// instead of ws://.
+  std::string tlsCert, tlsKey;
+  bool tls() const { return !tlsCert.empty(); }
   bool help = false;
   bool version = false;
 };

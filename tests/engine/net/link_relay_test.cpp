@@ -3,8 +3,6 @@
 // link ends (a refusal, the other player leaving, an unusable or unreachable
 // address, the relay killed) giving Closed with one line saying why.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <functional>
@@ -16,10 +14,15 @@
 
 #include "../../server/relay/relay_harness.h"
 #include "engine/net/link.h"
+#include "link_polling.h"
 
 namespace {
 
 using eng::Link;
+using zorvane::testing::closedPort;
+using zorvane::testing::MetRoom;
+using zorvane::testing::next;
+using zorvane::testing::pollUntil;
 using zorvane::testing::RelayProcess;
 
 class LinkToRelay : public ::testing::Test {
@@ -38,42 +41,9 @@ class LinkToRelay : public ::testing::Test {
     return "ws://" + host + ":" + std::to_string(relay.port()) + "/";
   }
 
-  // Polls the links until `done` holds. The wall-clock bound only turns a
-  // hang into a failure; a healthy run needs a small part of it.
-  static bool pollUntil(std::initializer_list<Link*> links, const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      for (Link* link : links) link->poll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-  // The next message on `link`, polling for it; "" when the link closed first.
-  static std::string next(Link& link) {
-    std::string message;
-    bool got = false;
-    pollUntil({&link},
-              [&] { return (got = link.receive(message)) || link.state() == Link::State::Closed; });
-    return got ? message : "";
-  }
-
   // A host and a guest in one room of `relay`, both past "peer".
-  struct Room {
-    std::unique_ptr<Link> host, guest;
-    std::string code;
-  };
-  static Room meet(const RelayProcess& relay, const std::string& guestHost = "127.0.0.1") {
-    Room room{eng::openLink(address(relay)), eng::openLink(address(relay, guestHost)), ""};
-    EXPECT_EQ(room.host->state(), Link::State::Connecting);
-    EXPECT_TRUE(room.host->send("host"));  // queued until the link is open
-    const std::string answer = next(*room.host);
-    EXPECT_TRUE(answer.starts_with("room ")) << answer << room.host->closeReason();
-    room.code = answer.substr(5);
-    room.guest->send("join " + room.code);
-    EXPECT_EQ(next(*room.guest), "peer");
-    EXPECT_EQ(next(*room.host), "peer");
-    return room;
+  static MetRoom meet(const RelayProcess& relay, const std::string& guestHost = "127.0.0.1") {
+    return zorvane::testing::meet(address(relay), address(relay, guestHost));
   }
 
   static RelayProcess* relay_;
@@ -83,7 +53,7 @@ RelayProcess* LinkToRelay::relay_ = nullptr;
 RelayProcess* LinkToRelay::doomed_ = nullptr;
 
 TEST_F(LinkToRelay, HostAndGuestMeetAndTalkBothWaysInOrder) {
-  Room room = meet(*relay_, "localhost");  // the guest's address is a name to look up
+  MetRoom room = meet(*relay_, "localhost");  // the guest's address is a name to look up
   ASSERT_EQ(room.host->state(), Link::State::Open);
   ASSERT_EQ(room.guest->state(), Link::State::Open);
   std::vector<std::string> fromHost, fromGuest;
@@ -111,7 +81,7 @@ TEST_F(LinkToRelay, ARefusalArrivesAsAMessageAndThenTheLinkClosesWithIt) {
   struct Case {
     std::string hello, error;
   };
-  const Room full = meet(*relay_);
+  const MetRoom full = meet(*relay_);
   for (const Case& c : {Case{"join AAAAAA", "no room AAAAAA (mistyped, or it has closed)"},
                         Case{"join " + full.code, "room " + full.code + " is full"},
                         Case{"hello", "say \"host\" or \"join CODE\" first"}}) {
@@ -125,7 +95,7 @@ TEST_F(LinkToRelay, ARefusalArrivesAsAMessageAndThenTheLinkClosesWithIt) {
 }
 
 TEST_F(LinkToRelay, OneSideLeavingDeliversItsLastWordsAndClosesTheOther) {
-  Room room = meet(*relay_);
+  MetRoom room = meet(*relay_);
   room.guest->send("bye");
   room.guest->close();
   EXPECT_EQ(room.guest->state(), Link::State::Closed);
@@ -136,19 +106,6 @@ TEST_F(LinkToRelay, OneSideLeavingDeliversItsLastWordsAndClosesTheOther) {
   ASSERT_TRUE(pollUntil({room.host.get(), room.guest.get()},
                         [&] { return room.host->state() == Link::State::Closed; }));
   EXPECT_EQ(room.host->closeReason(), "the relay closed the link: the other player left");
-}
-
-// A loopback port nothing listens on: bound once for a number, then freed.
-std::uint16_t closedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
 }
 
 TEST_F(LinkToRelay, AnAddressThatCannotBeUsedGivesAClosedLinkAndTheReason) {
@@ -168,8 +125,6 @@ TEST_F(LinkToRelay, AnAddressThatCannotBeUsedGivesAClosedLinkAndTheReason) {
            Case{"ws://[::1/", "\"ws://[::1/\" has an unclosed '['" + expected, true},
            Case{"ws://::1:8787/",
                 "\"ws://::1:8787/\" needs brackets around an IPv6 address" + expected, true},
-           Case{"wss://relay.example/",
-                "this build cannot open secure relay addresses (wss://); use ws://", true},
            Case{"ws://" + nobody + "/",
                 "cannot reach the relay at " + nobody + ": Connection refused", false},
        }) {
@@ -185,7 +140,7 @@ TEST_F(LinkToRelay, AnAddressThatCannotBeUsedGivesAClosedLinkAndTheReason) {
 }
 
 TEST_F(LinkToRelay, TheRelayKilledMidSessionClosesBothLinksWithAReason) {
-  Room room = meet(*doomed_);
+  MetRoom room = meet(*doomed_);
   ASSERT_TRUE(room.host->send("before"));
   EXPECT_EQ(next(*room.guest), "before");
   kill(doomed_->pid(), SIGKILL);

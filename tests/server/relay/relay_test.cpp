@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "relay_harness.h"
+#include "test_certificates.h"
 
 namespace zorvane::testing {
 namespace {
@@ -172,16 +173,37 @@ TEST(Relay, TestOptionDelaysAndReordersButLosesNothing) {
 }
 
 TEST(Relay, CommandLineErrorsAreClear) {
+  TestCertificates certificates(scratchFolder());
+  const auto good = certificates.issue("relay", "localhost", "127.0.0.1", -1, 30);
+  const auto other = certificates.issue("other", "localhost", "127.0.0.1", -1, 30);
+  const std::string junk = scratchFolder() + "junk.pem", missing = scratchFolder() + "none.pem";
+  std::ofstream(junk) << "-----BEGIN NOTHING-----\n";
+  const auto tls = [](const std::string& cert, const std::string& key) {
+    return "--port 0 --tls-cert " + cert + " --tls-key " + key;
+  };
   const struct {
     std::string args;
     int status;
-    const char* says;
+    std::string says;
   } cases[] = {
       {"--version", 0, "zorvane-relay 0.1"},
-      {"--help", 0, "--port"},
+      {"--help", 0, "--tls-cert"},
       {"--port nine", 2, "zorvane-relay: "},
       {"--test-delay-ms 5 --test-jitter-ms 10", 2,
        "--test-jitter-ms must not exceed --test-delay-ms"},
+      {"--tls-cert " + good.cert, 2, "zorvane-relay: --tls-cert and --tls-key go together"},
+      {tls(missing, good.key), 2,
+       "zorvane-relay: cannot read the TLS certificate " + missing + ": No such file or directory"},
+      {tls(good.cert, missing), 2,
+       "zorvane-relay: cannot read the TLS key " + missing + ": No such file or directory"},
+      {tls(junk, good.key), 2,
+       "zorvane-relay: the TLS certificate " + junk +
+           " is not a PEM certificate this relay can use"},
+      {tls(good.cert, junk), 2,
+       "zorvane-relay: the TLS key " + junk + " is not a PEM private key this relay can use"},
+      {tls(good.cert, other.key), 2,
+       "zorvane-relay: the TLS key " + other.key + " does not belong to the certificate " +
+           good.cert},
   };
   for (const auto& c : cases) {
     const std::string out = scratchFolder() + "cli.txt";
