@@ -22,7 +22,9 @@
 #      killed, no relay and a bad address each close it with its reason;
 #   6. an online fight between two pages: the host's invite link (?join=)
 #      opens the guest's page, each page's touches move its own player on
-#      both screens, and both end in the same state hash; then the native
+#      both screens, each page's touch pilot fights the first wave until both
+#      cross into level 2 at the same step in the same state, and both end in
+#      the same state hash; then the native
 #      game hosts (keys from a script), a page joins by ?join=CODE and plays
 #      by touch, and the desktop and the page end in the same state hash.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.

@@ -4,9 +4,12 @@
 // the page with ?host&relay=...; its invite bar offers a link with
 // ?join=CODE, and the guest opens that link. Each page's touches drive its
 // own player: the host's pad is player 1's on the left, the guest's is
-// player 2's on the right, and each walk shows on both screens. Both then
-// walk and punch at once, and play on to the same simulated second, where
-// both print their state hash: they must be equal. Any uncaught error or console
+// player 2's on the right, and each walk shows on both screens. Then each
+// page's pilot (touch_pilot.mjs) fights the first wave by touch, looking at
+// its own page's world, until both pages cross into level 2: they must see
+// the crossing at the same step and in the same state. Both play on to the
+// same simulated second, where both print their state hash: they must be
+// equal. Any uncaught error or console
 // warning of the game's fails the run; screenshots go to OUT_DIR.
 // Then a desktop and a phone: the native game (headless, keys from a script)
 // hosts a room, a page joins it by ?join=CODE, the page's touches walk and
@@ -16,14 +19,14 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { isBrowserNotice, launch, serve, startRelay } from './page_kit.mjs';
+import { PADS, TouchPilot } from './touch_pilot.mjs';
 
 const [pageDir, relayExe, gameExe, outDir] = process.argv.slice(2);
 mkdirSync(outDir, { recursive: true });
 const GAME = { width: 1280, height: 720 };
 const VIEWPORT = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
-// Each player's right arrow and punch in game units (x right, y up), as the
-// two-player pads lay them out.
-const PAD = { host: { right: [168, 285], punch: [54, 55] }, guest: { right: [1110, 55], punch: [1225, 55] } };
+// Each side's pad: the host's is player 1's, the guest's player 2's.
+const PAD = { host: PADS.player1, guest: PADS.player2 };
 const SECONDS = 60;  // both runs end here, hashing the world
 
 const relays = [];
@@ -36,7 +39,8 @@ async function fail(message) {
   console.error('web online test: FAIL: ' + message);
   for (const [page, name] of watched) {
     const s = await state(page).catch(() => null);
-    if (s) console.error(`${name}: scene ${s.scene}, time ${s.time}, level ${s.globals.levelValue}`);
+    if (s) console.error(`${name}: scene ${s.scene}, time ${s.time}, level ${s.globals.levelValue}, ` +
+      `enemies beaten ${s.globals.deductCopCountEndless}, player 1's health ${s.hud && s.hud.fighterHealth}`);
     await page.screenshot({ path: join(outDir, `online-${name}-failed.png`) }).catch(() => {});
   }
   for (const r of relays) r.kill('SIGKILL');
@@ -97,6 +101,37 @@ async function walkAndPunch(page, pad) {
   await touch('touchEnd', []);
 }
 
+// The fight's level changes a page has seen since it was first asked: the
+// level, the step that first saw it and the state hash then.
+const levelChanges = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._zorvaneLevelChanges())));
+
+// Each page's pilot plays its own player by touch until both pages have
+// crossed into level 2, which they must see at the same step and in the same
+// state; the pilots play on until the runs end. A player 1 that falls first
+// fails the test at once.
+async function fightToLevelTwo(sides) {
+  for (const [page] of sides) await levelChanges(page);  // watching starts here
+  const pilots = sides.map(([page, pad], i) => new TouchPilot(page, i === 0 ? 101 : 9901, pad, VIEWPORT).start());
+  const crossings = await until('both pages in level 2', 120, async () => {
+    const stopped = pilots.find((p) => p.error);
+    if (stopped) await fail(`a pilot lost its page: ${stopped.error.message}`);
+    const seen = await Promise.all(sides.map(async ([page, , name]) => {
+      const s = await state(page);
+      if (s && s.globals.gameOverCheckEndless) await fail(`the ${name}'s game is over before level 2`);
+      return (await levelChanges(page)).find((c) => c.level === 2);
+    }));
+    return seen.every(Boolean) && seen;
+  });
+  await Promise.all(sides.map(([page, , name]) => page.screenshot({ path: join(outDir, `online-${name}-level-2.png`) })));
+  const [host, guest] = crossings;
+  if (host.frame !== guest.frame || host.hash !== guest.hash)
+    await fail(`the host crossed into level 2 at step ${host.frame} in ${host.hash}, the guest at step ${guest.frame} in ${guest.hash}`);
+  const taps = pilots.map((p) => Object.entries(p.taps).map(([b, n]) => `${n} ${b}`).join(', '));
+  console.log(`both pages crossed into level 2 at step ${host.frame} (${host.time.toFixed(1)} s) in the same state ${host.hash}` +
+    ` (the host's touches: ${taps[0]}; the guest's: ${taps[1]})`);
+  return pilots;
+}
+
 const [, port] = await startRelay(relayExe, relays);
 if (!port) await fail('the relay did not start');
 const relay = `ws://127.0.0.1:${port}/`;
@@ -138,14 +173,13 @@ for (const [mover, pad, name, tag] of [[host, PAD.host, 'host', 101], [guest, PA
   await mover.touchscreen.touchEnd();
   console.log(`the ${name}'s touch walked its player right on both screens`);
 }
-// Then both fight on, walking and punching at once.
-for (let i = 0; i < 10; ++i) await Promise.all(sides.map(([page, pad]) => walkAndPunch(page, pad)));
-await Promise.all(sides.map(([page, , name]) => page.screenshot({ path: join(outDir, `online-${name}.png`) })));
+const pilots = await fightToLevelTwo(sides);
 
 // Both runs end at the same simulated second with their state hashes.
 const hashes = [];
 for (const [page, , name] of sides)
   hashes.push(await until(`the ${name}'s closing hash`, 120, () => page.lines.find((l) => /^[0-9a-f]{16}$/.test(l))));
+await Promise.all(pilots.map((pilot) => pilot.stop()));
 if (hashes[0] !== hashes[1]) await fail(`the host ends in ${hashes[0]}, the guest in ${hashes[1]}`);
 console.log(`web online test: two pages joined room ${code} by its invite link, played by touch and ended in the same hash ${hashes[0]}`);
 
