@@ -164,8 +164,10 @@
   const relay = query.get('relay') ||
     (location.protocol === 'https:' ? 'wss://' : 'ws://') + (location.hostname || '127.0.0.1') + ':8787/';
   const joinCode = (query.get('join') || '').trim().toUpperCase();
-  if (joinCode) programArgs.push('--join', joinCode, '--relay', relay);
-  else if (query.has('host')) programArgs.push('--host', '--relay', relay);
+  if (joinCode) programArgs.push('--join', joinCode);
+  else if (query.has('host')) programArgs.push('--host');
+  // The main menu's online panel meets through the same relay.
+  if (!replay) programArgs.push('--relay', relay);
 
   // The host's invite: the page's address with ?join=CODE (and the relay,
   // when the page was given one), to copy or to share; '' takes it away.

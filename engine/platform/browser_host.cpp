@@ -70,7 +70,13 @@ void runHostFrameLoop(std::function<FrameOutcome()> frame) {
   emscripten_set_main_loop(runOneFrame, 0, true);
 }
 
+bool hostFrameLoopReturns() {
+  return false;
+}
+
+// A frame loop still set (this is called from its last frame) gives way.
 void runHostWait(std::function<bool()> ready, std::function<void()> then) {
+  emscripten_cancel_main_loop();
   heldWait() = {std::move(ready), std::move(then)};
   emscripten_set_main_loop(runOneWait, 0, true);
 }

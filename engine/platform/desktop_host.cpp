@@ -72,6 +72,10 @@ void runHostFrameLoop(std::function<FrameOutcome()> frame) {
   }
 }
 
+bool hostFrameLoopReturns() {
+  return true;
+}
+
 void runHostWait(std::function<bool()> ready, std::function<void()> then) {
   while (!ready()) SDL_Delay(2);
   then();

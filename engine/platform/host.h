@@ -40,11 +40,17 @@ void prepareHostHeap();
 // so `frame` and whatever it refers to must live on the heap.
 void runHostFrameLoop(std::function<FrameOutcome()> frame);
 
+// Whether runHostFrameLoop returns to its caller once the loop is over
+// (desktop); the browser's never does.
+bool hostFrameLoopReturns();
+
 // Calls `ready` until it returns true, then `then`, without holding the host
 // up: the desktop host calls it every 2 ms in place and returns after `then`;
 // the browser host calls it once an animation frame, so the page's own
 // events (a WebSocket's messages) come in between calls, and like
 // runHostFrameLoop it never returns: both functions must own what they use.
+// Called from inside a frame loop's last frame (once that frame has seen the
+// loop end), the browser host's wait takes the loop's place.
 void runHostWait(std::function<bool()> ready, std::function<void()> then);
 
 // The host's own writable folder ("" lets the environment decide).

@@ -3,10 +3,13 @@
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
+#include "engine/platform/message_box.h"
 #include "engine/ui/ui_util.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
+#include "game/menus/choose_fighter.h"
 #include "game/menus/logo_video.h"
+#include "game/menus/meeting_screen.h"
 #include "game/menus/menu_scene.h"
 #include "game/platform/desktop_services.h"
 #include "game/progress/save_notices.h"
@@ -38,17 +41,27 @@ void startFirstScene(const RunOptions& options) {
     replay->start();  // the recorded fight, built as it was
     return;
   }
+  auto& director = eng::Director::get();
+  if (options.start == RunOptions::Start::Meeting) {
+    director.runWithScene(MeetingScreen::scene().get());
+    return;
+  }
+  if (options.start == RunOptions::Start::TwoPlayerFighters) {
+    director.runWithScene(ChooseFighter::scene(3).get());
+    return;
+  }
   if (!options.fight) {
     // The normal start: the studio splash, which leads on to the main menu;
     // or the menu at once when the player skips the intro.
-    eng::Director::get().runWithScene(options.desktop.skipIntro ? MenuScene::scene().get()
-                                                                : Logovideo::scene().get());
+    director.runWithScene(options.desktop.skipIntro ? MenuScene::scene().get()
+                                                    : Logovideo::scene().get());
+    if (!options.menuNotice.empty()) eng::showMessageBox(kOnlineNoticeTitle, options.menuNotice);
     return;
   }
   const TeamList team = teamFor(options);
   auto scene = EndlessFightScene::scene(team.data(), options.opponent.c_str(), options.difficulty,
                                         1, 0, 0, options.stage, options.mode);
-  eng::Director::get().runWithScene(scene.get());
+  director.runWithScene(scene.get());
 }
 
 void AppDelegate::onLaunched(eng::AppShell& shell) {

@@ -28,8 +28,13 @@ class AppDelegate : public eng::Application {
   const RunOptions& options_;
 };
 
+// The title of the message box the main menu shows when an online game did
+// not start or ended early.
+inline constexpr const char* kOnlineNoticeTitle = "Online play";
+
 // Starts the first scene: the fight when --fight is given, otherwise the
-// launch scene chain.
+// launch scene chain; the meeting screen or the two-player fighter selection
+// where the runner asks for them.
 void startFirstScene(const RunOptions& options);
 
 }  // namespace zorvane

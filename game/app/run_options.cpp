@@ -149,17 +149,21 @@ std::string onlineSetup(const RunOptions& o) {
   for (const std::string& id : o.team) team += (team.empty() ? "" : ",") + id;
   return "fight " + std::to_string(int(o.fight)) + " stage " + std::to_string(o.stage) +
          " difficulty " + std::to_string(o.difficulty) + " team " + (team.empty() ? "~" : team) +
-         " opponent " + (o.opponent.empty() ? "~" : o.opponent);
+         " opponent " + (o.opponent.empty() ? "~" : o.opponent) +
+         (o.start == RunOptions::Start::TwoPlayerFighters ? " from fighters" : "");
 }
 
 bool applyOnlineSetup(const std::string& setup, RunOptions& o, std::string& why) {
   std::istringstream in(setup);
-  std::string fight, stage, difficulty, team, opponent, extra;
+  std::string fight, stage, difficulty, team, opponent, from, first, extra;
   std::string words[5];
   in >> words[0] >> fight >> words[1] >> stage >> words[2] >> difficulty >> words[3] >> team >>
-      words[4] >> opponent >> extra;
+      words[4] >> opponent >> from >> first >> extra;
+  // An online game begun from the main menu starts at the fighter selection.
+  const bool fromFighters = from == "from" && first == "fighters";
   const bool shaped = words[0] == "fight" && words[1] == "stage" && words[2] == "difficulty" &&
                       words[3] == "team" && words[4] == "opponent" && extra.empty() &&
+                      (fromFighters || (from.empty() && first.empty())) &&
                       (fight == "0" || fight == "1") && stage.size() == 1 && stage[0] >= '1' &&
                       stage[0] <= '7' && difficulty.size() == 1 && difficulty[0] >= '1' &&
                       difficulty[0] <= '4';
@@ -180,6 +184,7 @@ bool applyOnlineSetup(const std::string& setup, RunOptions& o, std::string& why)
   o.difficulty = difficulty[0] - '0';
   o.team = ids;
   o.opponent = opponent == "~" ? "" : opponent;
+  o.start = fromFighters ? RunOptions::Start::TwoPlayerFighters : RunOptions::Start::Usual;
   return true;
 }
 

@@ -61,6 +61,14 @@ struct RunOptions {
   std::string relayCaFile;   // wss://: authorities trusted besides the system's (PEM)
   std::string replayFolder;  // where recordings go; empty: the data folder's replays/
 
+  // Set by the runner, not by flags: where a run starts other than as the
+  // app does (the meeting screen of an online game; the two-player fighter
+  // selection of an online game begun from the main menu), and a line the
+  // main menu shows in a message box when it first comes up.
+  enum class Start { Usual, Meeting, TwoPlayerFighters };
+  Start start = Start::Usual;
+  std::string menuNotice;
+
   bool online() const { return host || !joinCode.empty(); }
 
   bool dumpToStdout() const { return dumpPath == "-"; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,7 @@
 #include "game/record/replay_player.h"
 #include "game/record/replay_recorder.h"
 #include "game/record/world_dump.h"
+#include "game/state/online_request.h"
 #include "game/state/run_end.h"
 
 namespace zorvane {
@@ -73,15 +76,44 @@ bool isWritableFolder(const std::string& folder, std::string& why) {
   return why.empty();
 }
 
+// The input script and the screenshots of one start of the program, as one
+// timeline over the runs that take input: each goes on where the last one
+// ended, its times shifted by the simulated time the runs before it took.
+// A meeting takes no input and its wait is not counted.
+struct Timeline {
+  std::vector<ScriptEvent> script;
+  size_t nextEvent = 0;
+  std::vector<Screenshot> shots;  // not yet taken, in time order
+  double offset = 0;              // simulated seconds of the runs before this one
+};
+
+struct OnlineStart;
+bool meetingOver(OnlineStart& start);
+
+// What one run of a start is for, beyond its options.
+struct RunRole {
+  Timeline* timeline = nullptr;     // null: the run takes no scripted input or screenshots
+  OnlineStart* meeting = nullptr;   // a meeting run: polled until it is over
+  bool appendEvents = false;        // a later run: the event log goes on
+  bool menuOnEnd = false;           // an online game that ends early goes back to the menu
+  std::function<void()> afterLoop;  // once the run's loop is over
+};
+
 // Lives on the heap with the shell and the application it starts: in a
 // browser the shell's loop unwinds the stack and runs on from the page's
 // animation frames, so nothing it reaches may be on the stack.
 class ScenarioRunner {
  public:
-  ScenarioRunner(RunOptions options, std::unique_ptr<online::Session> session)
-      : options_(std::move(options)), session_(std::move(session)) {}
+  ScenarioRunner(RunOptions options, std::unique_ptr<online::Session> session, RunRole role)
+      : options_(std::move(options)), session_(std::move(session)), role_(std::move(role)) {}
   ~ScenarioRunner();
+  // Runs the game; its status. In a page the windowed loop never returns here.
   int run();
+  // After the loop: the engine's world let go, the run's status.
+  int close();
+  // The line an online game that ended early ended with ("" when it did not).
+  const std::string& endedEarly() const { return endedEarly_; }
+  bool ranHeadless() const { return shell_ && shell_->isHeadless(); }
 
  private:
   bool begin();
@@ -101,9 +133,6 @@ class ScenarioRunner {
   std::unique_ptr<AppDelegate> app_;  // outlives the shell, which may still call it
   std::unique_ptr<eng::AppShell> shell_;
   EventLog events_;
-  std::vector<ScriptEvent> script_;
-  size_t nextEvent_ = 0;
-  std::vector<Screenshot> shots_;  // not yet taken, in time order
   std::unique_ptr<eng::SoftwareRenderer> canvas_;
   std::FILE* dumpFile_ = nullptr;      // opened before the run, written at its end
   std::FILE* frameLogFile_ = nullptr;  // one line per step: frame, scene, wall and processor ms
@@ -118,6 +147,10 @@ class ScenarioRunner {
   bool onlineEndTold_ = false;
   bool readyToStep();
   void tellOnlineEnd();
+  void pollMeeting();
+  RunRole role_;
+  std::string endedEarly_;
+  int shellStatus_ = 0;
 };
 
 ScenarioRunner::~ScenarioRunner() {
@@ -126,14 +159,6 @@ ScenarioRunner::~ScenarioRunner() {
 }
 
 bool ScenarioRunner::begin() {
-  if (!options_.inputScript.empty()) {
-    ScriptError error;
-    if (!loadInputScript(options_.inputScript, script_, error)) {
-      std::fprintf(stderr, "zorvane: %s:%d: %s\n", options_.inputScript.c_str(), error.line,
-                   error.message.c_str());
-      return false;
-    }
-  }
   // Both files are created now, so that a path that cannot be written is
   // reported before the run rather than after it.
   if (options_.dumpToStdout()) {
@@ -170,30 +195,24 @@ bool ScenarioRunner::begin() {
                                              options_.mode, options_.botStyle, options_.botSaves},
                                    options_.botFights, options_.seed.value_or(1));
   }
-  if (!options_.eventsPath.empty() && !events_.open(options_.eventsPath, error)) {
+  if (!options_.eventsPath.empty() &&
+      !events_.open(options_.eventsPath, error, role_.appendEvents)) {
     std::fprintf(stderr, "zorvane: %s\n", error.c_str());
     return false;
   }
-  for (const Screenshot& shot : options_.screenshots)
-    if (std::string why; !isWritableFolder(folderOf(shot.path), why)) {
-      std::fprintf(stderr, "zorvane: cannot write the screenshot '%s': %s\n", shot.path.c_str(),
-                   why.c_str());
-      return false;
-    }
-  shots_ = options_.screenshots;
-  std::stable_sort(shots_.begin(), shots_.end(),
-                   [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
-  if (!shots_.empty())
+  if (role_.timeline && !role_.timeline->shots.empty())
     canvas_ = std::make_unique<eng::SoftwareRenderer>(int(kWindowWidth), int(kWindowHeight));
   if (options_.monkeySeed) monkey_ = std::make_unique<Monkey>(*options_.monkeySeed);
   return true;
 }
 
 void ScenarioRunner::queueScriptedInput() {
+  if (!role_.timeline) return;
+  Timeline& t = *role_.timeline;
   auto& input = eng::InputDispatcher::get();
-  const double now = eng::Director::get().getTime() + kTimeSlack;
-  for (; nextEvent_ < script_.size() && script_[nextEvent_].time <= now; ++nextEvent_) {
-    const ScriptEvent& e = script_[nextEvent_];
+  const double now = eng::Director::get().getTime() + t.offset + kTimeSlack;
+  for (; t.nextEvent < t.script.size() && t.script[t.nextEvent].time <= now; ++t.nextEvent) {
+    const ScriptEvent& e = t.script[t.nextEvent];
     const eng::Size window = eng::Director::get().getWindowSize();
     const eng::Vec2 at{e.x * window.width, e.y * window.height};
     switch (e.kind) {
@@ -218,10 +237,13 @@ void ScenarioRunner::queueScriptedInput() {
 
 // Draws the frame only at screenshot times, so a long run stays cheap.
 void ScenarioRunner::takeDueScreenshots() {
+  if (!role_.timeline) return;
+  auto& shots = role_.timeline->shots;
   auto& director = eng::Director::get();
-  while (!shots_.empty() && shots_.front().at <= director.getTime() + kTimeSlack) {
-    const Screenshot shot = shots_.front();
-    shots_.erase(shots_.begin());
+  while (!shots.empty() &&
+         shots.front().at <= director.getTime() + role_.timeline->offset + kTimeSlack) {
+    const Screenshot shot = shots.front();
+    shots.erase(shots.begin());
     eng::Renderer* window = director.getRenderer();
     director.setRenderer(canvas_.get());
     director.drawFrame();
@@ -316,8 +338,8 @@ int ScenarioRunner::run() {
   shellOptions.requireWindow =
       options_.desktop.requireWindow || options_.desktop.fullscreen.has_value();
   shellOptions.recordedInputOnly = replay_ != nullptr;
-  // A replay ends at its closing step.
-  const double unbounded = replay_ ? -1.0 : kDefaultHeadlessSeconds;
+  // A replay ends at its closing step, a meeting when the players have met.
+  const double unbounded = replay_ || role_.meeting ? -1.0 : kDefaultHeadlessSeconds;
   shellOptions.seconds = options_.seconds.value_or(options_.headless ? unbounded : -1.0);
   shellOptions.fallbackSeconds = options_.seconds.value_or(unbounded);
   shellOptions.beforeStep = [this] {
@@ -330,6 +352,7 @@ int ScenarioRunner::run() {
       if (monkey_) monkey_->beforeStep();
       if (bot_) bot_->betweenSteps();
       if (lockstep_) lockstep_->exchange(app_->isInPlay());
+      if (role_.meeting) pollMeeting();
     }
     // A windowed run with --seconds ends on simulated time too.
     auto& director = eng::Director::get();
@@ -366,13 +389,28 @@ int ScenarioRunner::run() {
   shell_ = std::make_unique<eng::AppShell>(shellOptions);
   app_ = std::make_unique<AppDelegate>(effective_);
   setActiveReplay(replay_.get());
-  const int shellStatus = shell_->run(*app_);
+  shellStatus_ = shell_->run(*app_);
+  return close();
+}
+
+int ScenarioRunner::close() {
   eng::Director::get().reset();
   eng::InputDispatcher::get().reset();
   monkey_.reset();  // its pads go while SDL still runs
-  if (shellStatus != 0) return shellStatus;
+  if (shellStatus_ != 0) return shellStatus_;
   if (requestedExitStatus() != 0) return requestedExitStatus();
   return dumped_ ? 0 : 1;
+}
+
+// The meeting's run ends once the players have met, the meeting failed or
+// the player went back. Headless, it waits a little between steps, as
+// nothing but the relay moves it on.
+void ScenarioRunner::pollMeeting() {
+  if (meetingOver(*role_.meeting) || meetingView().cancelled) {
+    eng::Director::get().end();
+    return;
+  }
+  if (options_.headless) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 // An online step waits for the other side's input; a session that has ended
@@ -383,15 +421,19 @@ bool ScenarioRunner::readyToStep() {
   return false;
 }
 
-// The session's closing line, once, and status 1: it ended early, or the
-// goodbyes found the two games apart.
+// The session's closing line, once: it ended early, or the goodbyes found
+// the two games apart. Status 1, or back to the menu where the run says so.
 void ScenarioRunner::tellOnlineEnd() {
   const std::string& message = lockstep_->session().endMessage();
   if (onlineEndTold_ || !lockstep_->ended() || message.empty()) return;
   onlineEndTold_ = true;
+  endedEarly_ = message;
   std::fprintf(stderr, "zorvane: %s\n", message.c_str());
   events_.write("online", {{"ended", message}});
-  requestExit(1);
+  if (role_.menuOnEnd)
+    eng::Director::get().end();
+  else
+    requestExit(1);
 }
 
 // The run's closing work, once its loop is over (in a page, from the last
@@ -417,6 +459,8 @@ void ScenarioRunner::finishRun() {
   }
   writeMonkeyTally();
   events_.close();
+  if (role_.timeline) role_.timeline->offset += eng::Director::get().getTime();
+  if (role_.afterLoop) role_.afterLoop();
 }
 
 // A new folder of this run's own in the user's temporary folder ($TMPDIR,
@@ -449,16 +493,15 @@ std::string simulationName() {
   return std::to_string(online::kSimulationVersion) + "-" + formatStateHash(hash);
 }
 
-// The meeting with the other player through the relay, before the game
-// starts: polled between frames (a page's WebSocket gets its events only
-// then) until the session plays or ends. The host's room code is printed
-// and offered as an invite.
+// The meeting with the other player through the relay, before the game:
+// polled before each step of a run that shows the meeting screen (a page's
+// WebSocket gets its events only between frames) until the session plays or
+// ends. The host's room code is printed and offered as an invite.
 struct OnlineStart {
-  RunOptions given, options;
+  RunOptions options;
   std::string scratch;
   std::unique_ptr<online::Session> session;
   bool told = false;
-  int status = 1;
 };
 
 std::unique_ptr<online::Session> openSession(const RunOptions& options) {
@@ -474,6 +517,22 @@ std::unique_ptr<online::Session> openSession(const RunOptions& options) {
       eng::openLink(options.relayUrl, {.extraCaFile = options.relayCaFile, .lookUp = {}}), config);
 }
 
+// How far the meeting got, in the screen's words.
+std::string meetingStatus(const online::Session& session) {
+  switch (session.phase()) {
+    case online::Session::Phase::Connecting:
+      return "connecting to the relay";
+    case online::Session::Phase::WaitingForPeer:
+      return session.role() == online::Role::Host ? online::kWaitingText : "looking for the room";
+    case online::Session::Phase::Greeting:
+    case online::Session::Phase::Playing:
+      return "the other player is here";
+    case online::Session::Phase::Ended:
+      break;
+  }
+  return session.endMessage();
+}
+
 // One poll of the meeting; true once it is over.
 bool meetingOver(OnlineStart& start) {
   online::Session& session = *start.session;
@@ -485,6 +544,9 @@ bool meetingOver(OnlineStart& start) {
     offerRoomInvite(session.room());
     start.told = true;
   }
+  MeetingView& view = meetingView();
+  view.room = session.role() == online::Role::Host ? session.room() : start.options.joinCode;
+  view.status = meetingStatus(session);
   return session.phase() == online::Session::Phase::Playing ||
          session.phase() == online::Session::Phase::Ended || eng::stopSignal();
 }
@@ -503,12 +565,17 @@ void prepareOnline(RunOptions& options) {
 // After the meeting: the seed and the start as the host has them, and
 // progress in a scratch folder of its own (the two devices' progress files
 // would make their menus differ); its recordings still go to the player's
-// replays/. False with the reason.
+// replays/. False with the reason ("" when the player went back).
 bool setUpOnline(OnlineStart& start, std::string& why) {
   offerRoomInvite("");
   RunOptions& options = start.options;
   online::Session& session = *start.session;
   if (session.phase() != online::Session::Phase::Playing) {
+    if (meetingView().cancelled && !eng::stopSignal()) {
+      session.leave();
+      why.clear();
+      return false;
+    }
     why = eng::stopSignal() ? "online play stopped before the other player came"
                             : session.endMessage();
     return false;
@@ -524,9 +591,119 @@ bool setUpOnline(OnlineStart& start, std::string& why) {
   return !start.scratch.empty();
 }
 
-// Plays the run as set up; its status.
-int play(const RunOptions& given, RunOptions options, const std::string& scratch,
-         std::unique_ptr<online::Session> session) {
+// The runs one start of the program plays, one after another: the game as
+// the command line asks; an online game's meeting (from --host or --join, or
+// from the main menu's online panel) and then the online game itself; and
+// the game again at the main menu, without the intro, when a meeting begun
+// from the menu (or in a window) fails or its game ends early, with the line
+// that says why in a message box. Headless, a meeting or an online game
+// begun from the command line that fails ends the start with that line and
+// status 1, as scripts expect. A desktop plays the chain in place; a page's
+// runs never return, so each one's end starts the next from its last frame.
+class RunChain : public std::enable_shared_from_this<RunChain> {
+ public:
+  RunChain(RunOptions given, RunOptions options, std::string scratch)
+      : given_(std::move(given)), options_(std::move(options)), scratch_(std::move(scratch)) {}
+  bool loadTimeline();
+  // The first run; on a desktop the whole chain.
+  void start();
+  int status() const { return status_; }
+
+ private:
+  enum class Kind { Game, Meeting, Online };
+  void startRun(Kind kind, RunOptions options, std::unique_ptr<online::Session> session,
+                std::string scratch);
+  void afterRun();
+  bool continues() const;
+  void next();
+  void meet(RunOptions options, bool fromMenu);
+  void backToMenu(const std::string& line);
+  RunOptions gameOptions() const;
+
+  const RunOptions given_;    // as the command line has them
+  const RunOptions options_;  // with the replay's scratch folder
+  const std::string scratch_;
+  Timeline timeline_;
+  std::shared_ptr<OnlineStart> meeting_;
+  bool fromMenu_ = false;  // the online game was begun from the main menu
+  bool later_ = false;     // a run came before this one
+  // The run under way.
+  Kind kind_ = Kind::Game;
+  std::unique_ptr<ScenarioRunner> runner_;
+  std::string runScratch_;
+  std::string endedEarly_;  // the line the last online game ended with early
+  int status_ = 0;
+};
+
+bool RunChain::loadTimeline() {
+  if (!options_.inputScript.empty()) {
+    ScriptError error;
+    if (!loadInputScript(options_.inputScript, timeline_.script, error)) {
+      std::fprintf(stderr, "zorvane: %s:%d: %s\n", options_.inputScript.c_str(), error.line,
+                   error.message.c_str());
+      return false;
+    }
+  }
+  for (const Screenshot& shot : options_.screenshots)
+    if (std::string why; !isWritableFolder(folderOf(shot.path), why)) {
+      std::fprintf(stderr, "zorvane: cannot write the screenshot '%s': %s\n", shot.path.c_str(),
+                   why.c_str());
+      return false;
+    }
+  timeline_.shots = options_.screenshots;
+  std::stable_sort(timeline_.shots.begin(), timeline_.shots.end(),
+                   [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
+  return true;
+}
+
+void RunChain::start() {
+  if (!options_.online()) return startRun(Kind::Game, options_, nullptr, scratch_);
+  RunOptions options = options_;
+  prepareOnline(options);
+  meet(options, false);
+}
+
+// The game at the main menu, or (an online start) with the host's options.
+RunOptions RunChain::gameOptions() const {
+  RunOptions options = options_;
+  options.host = false;
+  options.joinCode.clear();
+  options.fight = false;
+  options.desktop.skipIntro = true;
+  return options;
+}
+
+void RunChain::meet(RunOptions options, bool fromMenu) {
+  fromMenu_ = fromMenu;
+  meeting_ = std::make_shared<OnlineStart>();
+  meeting_->options = options;
+  meetingView() = MeetingView{options.host, "", "connecting to the relay", false};
+  meeting_->session = openSession(options);
+  // The meeting run shows its screen and nothing of the scenario.
+  RunOptions shown = options;
+  shown.start = RunOptions::Start::Meeting;
+  shown.seconds.reset();
+  shown.dumpPath.clear();
+  shown.frameLogPath.clear();
+  shown.printHash = shown.printMemory = false;
+  shown.monkeySeed.reset();
+  shown.bot = false;
+  shown.fight = false;
+  startRun(Kind::Meeting, shown, nullptr, "");
+}
+
+void RunChain::backToMenu(const std::string& line) {
+  RunOptions options = gameOptions();
+  options.menuNotice = line;
+  startRun(Kind::Game, options, nullptr, scratch_);
+}
+
+void RunChain::startRun(Kind kind, RunOptions options, std::unique_ptr<online::Session> session,
+                        std::string scratch) {
+  kind_ = kind;
+  runScratch_ = std::move(scratch);
+  clearExitRequest();
+  setInOnlineGame(session != nullptr);
   // What a replay prints is its verdict.
   if (!options.replayPath.empty()) options.quiet = true;
   saveNotices().startRun();
@@ -534,20 +711,84 @@ int play(const RunOptions& given, RunOptions options, const std::string& scratch
   // Headless loads finish on fixed steps, so a scripted run is the same every
   // time; an online game's two devices must finish them on the same step.
   eng::TextureCache::get().setDeterministicAsync(options.headless || session);
-  // Released at the end of a run; a browser page's run never returns here.
-  auto runner = std::make_unique<ScenarioRunner>(options, std::move(session));
-  const int status = runner->run();
-  // The run's saves are on the disk when it returns (its caller may remove
-  // the folder, or read the files).
-  progress::flushWrites();
-  if (!scratch.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
-    eng::setWritablePath(given.dataDir);
+  RunRole role;
+  role.timeline = kind == Kind::Meeting ? nullptr : &timeline_;
+  role.meeting = kind == Kind::Meeting ? meeting_.get() : nullptr;
+  role.appendEvents = later_;
+  role.menuOnEnd = fromMenu_ || !options.headless;
+  // A page's run never returns: the next one starts from its last frame.
+  role.afterLoop = [self = weak_from_this()] {
+    const auto chain = self.lock();
+    if (!chain || eng::hostFrameLoopReturns() || chain->runner_->ranHeadless() ||
+        !chain->continues())
+      return;
+    eng::runHostWait([] { return true; },
+                     [chain] {
+                       chain->status_ = chain->runner_->close();
+                       chain->afterRun();
+                     });
+  };
+  later_ = true;
+  runner_ = std::make_unique<ScenarioRunner>(options, std::move(session), std::move(role));
+  status_ = runner_->run();
+  afterRun();
+}
+
+// Whether another run follows the one that just ended.
+bool RunChain::continues() const {
+  if (eng::stopSignal()) return false;
+  switch (kind_) {
+    case Kind::Game:
+      return hasOnlineRequest();
+    case Kind::Meeting:
+      return true;
+    case Kind::Online:
+      return !runner_->endedEarly().empty() && (fromMenu_ || !runner_->ranHeadless());
   }
-  // Ended by SIGTERM or SIGINT: cleanly, and said so in the status.
-  if (eng::stopSignal()) return 128 + eng::stopSignal();
-  return status;
+  return false;
+}
+
+// The run's saves are on the disk when it is over (its caller may remove the
+// folder, or read the files); then the next run, if one follows.
+void RunChain::afterRun() {
+  const bool more = continues();
+  endedEarly_ = runner_->endedEarly();
+  runner_.reset();
+  progress::flushWrites();
+  if (!runScratch_.empty() && runScratch_ != scratch_) {
+    std::error_code ec;
+    std::filesystem::remove_all(runScratch_, ec);
+    eng::setWritablePath(given_.dataDir);
+  }
+  runScratch_.clear();
+  if (more) next();
+}
+
+void RunChain::next() {
+  switch (kind_) {
+    case Kind::Game: {
+      const std::optional<OnlineRequest> request = takeOnlineRequest();
+      RunOptions options = gameOptions();
+      options.host = request->host;
+      options.joinCode = request->code;
+      options.start = RunOptions::Start::TwoPlayerFighters;
+      prepareOnline(options);
+      return meet(options, true);
+    }
+    case Kind::Meeting: {
+      const std::shared_ptr<OnlineStart> start = std::move(meeting_);
+      std::string why;
+      if (setUpOnline(*start, why))
+        return startRun(Kind::Online, start->options, std::move(start->session), start->scratch);
+      if (!start->scratch.empty()) std::filesystem::remove_all(start->scratch);
+      if (!why.empty()) std::fprintf(stderr, "zorvane: %s\n", why.c_str());
+      if (fromMenu_ || !start->options.headless) return backToMenu(why);
+      status_ = 1;
+      return;
+    }
+    case Kind::Online:
+      return backToMenu(endedEarly_);
+  }
 }
 
 }  // namespace
@@ -597,27 +838,19 @@ int runGame(const RunOptions& given) {
       return 2;
     }
   }
-  if (!options.online()) return play(given, options, scratch, nullptr);
-  // The meeting runs between frames; a desktop returns here with the game's
-  // status, a page's run never returns, so everything it uses is the start's.
-  auto start = std::make_shared<OnlineStart>();
-  start->given = given;
-  prepareOnline(options);
-  start->options = options;
-  start->session = openSession(options);
-  eng::runHostWait([start] { return meetingOver(*start); },
-                   [start] {
-                     std::string why;
-                     if (!setUpOnline(*start, why)) {
-                       std::fprintf(stderr, "zorvane: %s\n", why.c_str());
-                       if (!start->scratch.empty()) std::filesystem::remove_all(start->scratch);
-                       start->status = 1;
-                       return;
-                     }
-                     start->status = play(start->given, start->options, start->scratch,
-                                          std::move(start->session));
-                   });
-  return start->status;
+  // Held by the page's runs too, which never return here.
+  static std::shared_ptr<RunChain> chain;
+  chain = std::make_shared<RunChain>(given, options, scratch);
+  if (!chain->loadTimeline()) return 2;
+  chain->start();
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    eng::setWritablePath(given.dataDir);
+  }
+  // Ended by SIGTERM or SIGINT: cleanly, and said so in the status.
+  if (eng::stopSignal()) return 128 + eng::stopSignal();
+  return chain->status();
 }
 
 }  // namespace zorvane

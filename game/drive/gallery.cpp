@@ -33,9 +33,11 @@
 #include "game/menus/fight_against.h"
 #include "game/menus/load_scene.h"
 #include "game/menus/logo_video.h"
+#include "game/menus/meeting_screen.h"
 #include "game/menus/menu_scene.h"
 #include "game/progress/progress_files.h"
 #include "game/state/game_state.h"
+#include "game/state/online_request.h"
 #include "game/state/ui_look.h"
 
 namespace zorvane {
@@ -116,6 +118,42 @@ void helpPage() {
   runFor(1.5);
   if (auto* menu = runningLayer<MenuScene>()) menu->questionDisplay(nullptr);
   runFor(0.5);
+}
+
+void onlinePanel() {
+  ratingAlreadyAsked();
+  show(MenuScene::scene());
+  runFor(1.5);
+  if (auto* menu = runningLayer<MenuScene>()) menu->onlineChoice(nullptr);
+  runFor(0.5);
+}
+
+// The code page with three of the six letters typed.
+void onlineCode() {
+  onlinePanel();
+  if (auto* menu = runningLayer<MenuScene>(); menu && menu->onlinePanel) {
+    menu->onlinePanel->join();
+    for (const char c : {'K', 'M', 'X'}) {
+      eng::InputDispatcher::get().queueKey(eng::letterKey(c), true);
+      eng::InputDispatcher::get().queueKey(eng::letterKey(c), false);
+    }
+  }
+  runFor(0.5);
+}
+
+void meetingAs(bool host, const char* status) {
+  meetingView() = MeetingView{host, "KMXPRW", status, false};
+  show(MeetingScreen::scene());
+  runFor(0.5);
+  meetingView() = MeetingView{};
+}
+
+void meetingHost() {
+  meetingAs(true, "waiting for the other player");
+}
+
+void meetingGuest() {
+  meetingAs(false, "looking for the room");
 }
 
 // Keys moved in the settings file: the help page lists the keys in force.
@@ -391,6 +429,10 @@ constexpr GalleryShot kShots[] = {
     {"help-moved-keys", "Main menu, help page with keys moved in the settings",
      helpPageWithMovedKeys},
     {"message-box", "Main menu, first visit's rating request (message box)", messageBox},
+    {"online", "Main menu, online: host or join a room", onlinePanel},
+    {"online-code", "Main menu, online: typing a room code", onlineCode},
+    {"meeting-host", "Online meeting, the host waits with the room code", meetingHost},
+    {"meeting-guest", "Online meeting, the guest joins a room", meetingGuest},
     {"fighters-one-player", "Fighter selection, one player", fightersOnePlayer},
     {"fighters-two-players", "Fighter selection, two players", fightersTwoPlayers},
     {"fighters-two-players-picked", "Fighter selection, two players after player 1's pick",

@@ -22,6 +22,7 @@
 #include "game/platform/bridge.h"
 #include "game/progress/progress_files.h"
 #include "game/progress/settings.h"
+#include "game/state/online_request.h"
 #include "game/state/run_end.h"
 
 namespace zorvane {
@@ -129,7 +130,19 @@ const ButtonRow kButtons[] = {
        return eng::Vec2{v.ox + b.width / 2, v.oy + v.H - b.height / 2};
      },
      true, helpSparkle(0.5f, 1.2f)},
+    // Beside the two-player button: the same game on two devices.
+    {"images/buttons/onlineButton1.png",
+     "images/buttons/onlineButton2.png",
+     &MenuScene::onlineChoice,
+     0.26f,
+     0.13f,
+     [](const Screen& v, eng::Size b) {
+       return eng::Vec2{v.ox + 0.5f * v.W + 0.28f * v.H + b.width / 2, v.oy + 0.63f * v.H};
+     },
+     true,
+     {}},
 };
+constexpr size_t kOnlineRow = 9;
 
 eng::Ref<eng::MenuItemImage> makeButton(MenuScene* layer, const ButtonRow& row, float pulseFactor) {
   const Screen v = screen();
@@ -196,6 +209,7 @@ void MenuScene::prefetchPictures() {
     cache.prefetch(row.selected);
     if (row.sparkle.texture) cache.prefetch(row.sparkle.texture);
   }
+  for (const char* picture : OnlineChoice::pictures()) cache.prefetch(picture);
 }
 
 void MenuScene::preloadSparkles() {
@@ -218,7 +232,12 @@ bool MenuScene::init() {
   addLogo();
   menus::addFocusRing(
       *this, [this](std::vector<eng::Node*>& out) { focusButtons(out); },
-      [this] { hideQuestionDisplay(nullptr); });
+      [this] {
+        if (onlineOpen())
+          onlinePanel->back();
+        else
+          hideQuestionDisplay(nullptr);
+      });
   eng::InputDispatcher::get().addKeyListener(
       this, eng::KeyListener{[this](eng::KeyCode k) { onKeyPressed(k); },
                              [this](eng::KeyCode k) { onKeyReleased(k); },
@@ -246,11 +265,31 @@ void MenuScene::addLogo() {
   addChild(title.get(), 2);
 
   auto menu = eng::Menu::create();
-  for (const ButtonRow& row : kButtons) menu->addItem(makeButton(this, row, v.H / 1000).get());
+  for (size_t i = 0; i < std::size(kButtons); ++i) {
+    // An online game offers no second one from its menu.
+    if (i == kOnlineRow && inOnlineGame()) continue;
+    menu->addItem(makeButton(this, kButtons[i], v.H / 1000).get(), 0,
+                  i == kOnlineRow ? mainmenu::kOnlineButtonTag : eng::kNoTag);
+  }
   menu->setPosition(0, 0);
   addChild(menu.get(), mainmenu::kMenuZ);
   mainMenu_ = menu.get();
   addQuestionLayer();
+  addOnlineChoice();
+}
+
+// The online panel over everything but the help picture, hidden.
+void MenuScene::addOnlineChoice() {
+  auto panel = OnlineChoice::create();
+  panel->setCloseHandler([this] {
+    if (mainMenu_) mainMenu_->setEnabled(true);
+  });
+  addChild(panel.get(), 40, mainmenu::kOnlinePanelTag);
+  onlinePanel = panel.get();
+}
+
+bool MenuScene::onlineOpen() const {
+  return onlinePanel && onlinePanel->page() != OnlineChoice::Page::Closed;
 }
 
 // The help picture with its own close button, above everything, hidden.
@@ -299,6 +338,7 @@ void MenuScene::addKeysNote(eng::Layer& layer) {
 
 // The menu's buttons from start on, or the help picture's close button.
 void MenuScene::focusButtons(std::vector<eng::Node*>& out) {
+  if (onlineOpen()) return onlinePanel->focusButtons(out);
   eng::Node* menu = mainMenu_;
   if (questionLayer && questionLayer->isVisible())
     for (const auto& child : questionLayer->getChildren())
@@ -351,6 +391,7 @@ void MenuScene::startGame(int mode) {
   const eng::Ref<MenuScene> keep(this);
   mainMenu_ = nullptr;
   questionLayer = nullptr;
+  onlinePanel = nullptr;
   removeAllChildren();
   removeFromParent();
   openFighterSelection(mode);
@@ -403,16 +444,32 @@ void MenuScene::openApp2(eng::Node*) {
   openListingsURL(mainmenu::kOtherProductId);
 }
 
+void MenuScene::onlineChoice(eng::Node*) {
+  if (!onlinePanel || inOnlineGame()) return;
+  onlinePanel->open();
+  if (mainMenu_) mainMenu_->setEnabled(false);
+}
+
+// While the online panel is open its keys are the panel's (a room code may
+// hold an A).
 void MenuScene::onKeyPressed(eng::KeyCode key) {
+  if (onlineOpen()) return onlinePanel->onKeyPressed(key);
+  if (questionLayer && questionLayer->isVisible()) {
+    // The help picture keeps the keys it always had.
+  } else if (key == eng::letterKey('O')) {
+    return onlineChoice(this);
+  }
   if (key == eng::KeyCode::Space || key == eng::KeyCode::A)
     next(this);
   else if (key == eng::letterKey('F'))
     fundGame(this);
 }
 
-// Back (Escape) ends the app from anywhere on the menu, help picture or not.
+// Back (Escape) ends the app from anywhere on the menu, help picture or not;
+// on the online panel it goes back a page instead.
 void MenuScene::onKeyReleased(eng::KeyCode key) {
   if (key != eng::KeyCode::Escape) return;
+  if (onlineOpen()) return onlinePanel->onKeyReleased(key);
   openURL(mainmenu::kVideoAddress);
   displayAd("abc");
   requestExit(mainmenu::kQuitStatus);

@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/key_codes.h"
 #include "engine/ui/menu.h"
+#include "game/menus/online_choice.h"
 
 namespace zorvane {
 
@@ -21,6 +22,8 @@ namespace mainmenu {
 inline constexpr int kKillLabelTag = 15;
 inline constexpr int kQuestionLayerTag = 987;
 inline constexpr int kKeysNoteTag = 988;  // on the help layer, when keys were moved
+inline constexpr int kOnlinePanelTag = 989;
+inline constexpr int kOnlineButtonTag = 990;
 inline constexpr int kMenuZ = 4;
 inline constexpr float kFadeSeconds = 0.3f;
 // A player's own quit ends the app normally.
@@ -71,12 +74,15 @@ class MenuScene : public eng::Layer {
   void fundGame(eng::Node* sender);
   void rateGame(eng::Node* sender);
   void openApp2(eng::Node* sender);
+  // Opens the online panel: host a room, or join one by its code.
+  void onlineChoice(eng::Node* sender);
 
   // Key handlers (installed when the keypad is enabled).
   void onKeyPressed(eng::KeyCode key);
   void onKeyReleased(eng::KeyCode key);
 
   eng::Layer* questionLayer = nullptr;  // the help picture (tag 987), hidden until asked for
+  OnlineChoice* onlinePanel = nullptr;  // the online panel (tag 989), hidden until asked for
 
  private:
   void addTicker();
@@ -84,6 +90,8 @@ class MenuScene : public eng::Layer {
   void askForRating();
   void addQuestionLayer();
   void addKeysNote(eng::Layer& layer);
+  void addOnlineChoice();
+  bool onlineOpen() const;
   void focusButtons(std::vector<eng::Node*>& out);
   void startGame(int mode);
   eng::Menu* mainMenu_ = nullptr;  // the start, share, help ... buttons

@@ -18,12 +18,12 @@ EventLog::~EventLog() {
   close();
 }
 
-bool EventLog::open(const std::string& path, std::string& error) {
+bool EventLog::open(const std::string& path, std::string& error, bool append) {
   close();
   if (path == "-") {
     file_ = stdout;
   } else {
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = std::fopen(path.c_str(), append ? "a" : "w");
     if (!file_) {
       error = "cannot write the event log '" + path + "'";
       return false;

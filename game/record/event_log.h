@@ -22,8 +22,9 @@ class EventLog {
 
   // Opens the log ("-" is standard output) and starts observing the debug
   // lines, scene changes, bridge calls, sounds, message boxes, notices and progress
-  // files. False with a message on failure.
-  bool open(const std::string& path, std::string& error);
+  // files. `append`: after what the file holds (a later run of the same
+  // start). False with a message on failure.
+  bool open(const std::string& path, std::string& error, bool append = false);
   // Stops observing and closes the file.
   void close();
   bool isOpen() const { return file_ != nullptr; }

@@ -38,6 +38,12 @@ void addWordButtons(Catalog& c) {
       {"stageButton", "START", 0xe03a2a, 400, 200, 0.2},
       {"multiplayerButton", "2 PLAYERS", 0x3a7ad8, 400, 200, 0.2},
       {"fundGameButton", "FUND GAME", 0xd8a020, 300, 150},
+      {"onlineButton", "ONLINE", 0x2fa84a, 300, 150},
+      {"hostButton", "HOST A ROOM", 0xe03a2a, 400, 130},
+      {"joinButton", "JOIN A ROOM", 0x3a7ad8, 400, 130},
+      {"eraseButton", "DELETE", 0x8a8a96, 200, 100},
+      // A key of the room-code keyboard: its letter is a label on top.
+      {"letterKey", "", 0x5a6a80, 100, 100},
   };
   for (const WordSpec& s : specs) {
     for (int state = 1; state <= 2; ++state) {

@@ -183,6 +183,7 @@ constexpr Allowed kMayOverlap[] = {
     {"*", "label:Level *", "*", "the level banner crosses the street, then fades"},
     {"*", "label:Press *", "*", "the tickers scroll across the whole screen"},
     {"*", "label:Game Paused", "label:Game Paused", "the label's outline lies under it"},
+    {"online-code", "images/buttons/letterKey1.png", "label:?", "each key's letter lies on it"},
     {"pause*", "label:Game Paused", "images/healthbarBack.png",
      "on a tall phone the 0.1 W faces bring the partners' bars down to 0.75 H"},
     // Checked apart: the pad buttons over them are see-through.

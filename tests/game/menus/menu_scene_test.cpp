@@ -12,13 +12,25 @@
 #include "engine/media/particle_system.h"
 #include "engine/ui/menu.h"
 #include "game/menus/menu_scene.h"
+#include "game/state/online_request.h"
 #include "title_screens_fixture.h"
 
 namespace zorvane::testing {
 namespace {
 
 // Item order in the menu.
-enum Button { kStart, kTwoPlayers, kOtherProduct, kVideo, kFund, kRate, kShare, kHelp, kQuit };
+enum Button {
+  kStart,
+  kTwoPlayers,
+  kOtherProduct,
+  kVideo,
+  kFund,
+  kRate,
+  kShare,
+  kHelp,
+  kQuit,
+  kOnline
+};
 
 class MainMenu : public TitleScreensFixture {
  protected:
@@ -113,7 +125,7 @@ TEST_F(MainMenu, ButtonsAreSizedAndPlacedInOneMenu) {
   eng::Menu* buttons = buttonsOf(menu);
   ASSERT_NE(buttons, nullptr);
   EXPECT_EQ(buttons->getLocalZOrder(), mainmenu::kMenuZ);
-  ASSERT_EQ(buttons->getChildrenCount(), 9u);
+  ASSERT_EQ(buttons->getChildrenCount(), 10u);
   struct Row {
     Button which;
     float w, h;  // box, in visible heights
@@ -129,6 +141,7 @@ TEST_F(MainMenu, ButtonsAreSizedAndPlacedInOneMenu) {
       {kRate, 0.3f, 0.15f, kW / 2, 0.25f * H},
       {kHelp, 0.15f, 0.15f, 0.65f * 0.15f * H, 0.15f * H / 1.5f},
       {kQuit, 0.06f, 0.06f, 0.03f * H, H - 0.03f * H},
+      {kOnline, 0.26f, 0.13f, kW / 2 + 0.41f * H, 0.63f * H},
   };
   for (const Row& row : rows) {
     const eng::MenuItem* item = button(menu, row.which);
@@ -328,6 +341,176 @@ TEST_F(MainMenu, ShareTextHoldsSixStagesAndTheKillTotal) {
             "My Progress:\n Stage 1: 11. \nStage 2: 22. \nStage 3: 33.\n Stage 4: 44. \nStage 5: "
             "55. \nStage 6: 66. \n Total Score : 123456" +
                 tail);
+}
+
+}  // namespace
+}  // namespace zorvane::testing
+
+namespace zorvane::testing {
+namespace {
+
+// The online panel, as a player drives it: its pages, their keys and the
+// request the runner gets.
+class OnlinePanel : public MainMenu {
+ protected:
+  void TearDown() override {
+    takeOnlineRequest();
+    setInOnlineGame(false);
+    MainMenu::TearDown();
+  }
+  OnlineChoice* panel(MenuScene* menu) {
+    return dynamic_cast<OnlineChoice*>(menu->getChildByTag(mainmenu::kOnlinePanelTag));
+  }
+  // The code page's six slots as they show.
+  static std::string shownCode(OnlineChoice* panel) {
+    for (const auto& page : panel->getChildren())
+      if (auto* label = dynamic_cast<eng::Label*>(page->getChildByTag(onlinechoice::kCodeLabelTag)))
+        return label->getString();
+    return "";
+  }
+  static eng::MenuItem* item(OnlineChoice* panel, int tag) {
+    for (const auto& page : panel->getChildren())
+      if (!page->isVisible()) {
+        continue;
+      } else {
+        for (const auto& child : page->getChildren())
+          if (auto* m = dynamic_cast<eng::Menu*>(child.get()))
+            if (auto* i = dynamic_cast<eng::MenuItem*>(m->getChildByTag(tag))) return i;
+      }
+    return nullptr;
+  }
+  static void typeKey(eng::KeyCode key) {
+    pressKey(key);
+    releaseKey(key);
+  }
+};
+
+TEST_F(OnlinePanel, TheOnlineButtonOrOOpensThePanelOverTheMenuAndHostAsksForARoom) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "O" : "button");
+    MenuScene* menu = open();
+    if (byKey)
+      typeKey(eng::letterKey('O'));
+    else
+      button(menu, kOnline)->activate();
+    steps(1);
+    ASSERT_EQ(panel(menu)->page(), OnlineChoice::Page::First);
+    EXPECT_TRUE(panel(menu)->isVisible());
+    EXPECT_FALSE(buttonsOf(menu)->isEnabled()) << "the menu under it takes no touches";
+    // Space and A, the menu's start keys, do not start a game under the panel.
+    typeKey(eng::KeyCode::Space);
+    steps(1);
+    EXPECT_EQ(runningSceneName(), "MenuScene");
+    EXPECT_FALSE(hasOnlineRequest());
+    if (byKey)
+      typeKey(eng::letterKey('H'));
+    else
+      item(panel(menu), onlinechoice::kHostTag)->activate();
+    steps(1);
+    const auto request = takeOnlineRequest();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_TRUE(request->host);
+    EXPECT_TRUE(eng::Director::get().isEndRequested()) << "the runner takes over";
+    eng::Director::get().reset();
+    eng::InputDispatcher::get().reset();
+  }
+}
+
+// Letters typed on the keyboard and tapped on the panel's keys fill the six
+// slots; letters no room code holds (and a seventh) are refused; DELETE and
+// Backspace take the last one back.
+TEST_F(OnlinePanel, TheCodePageTakesOnlyTheRoomCodesLettersAndJoinsWhenAllSixAreIn) {
+  MenuScene* menu = open();
+  button(menu, kOnline)->activate();
+  typeKey(eng::letterKey('J'));
+  steps(1);
+  OnlineChoice* p = panel(menu);
+  ASSERT_EQ(p->page(), OnlineChoice::Page::Code);
+  EXPECT_EQ(shownCode(p), "_ _ _ _ _ _");
+  struct Row {
+    const char* what;
+    std::function<void()> act;
+    const char* shown;
+  };
+  const auto key = [](char c) { return [c] { typeKey(eng::letterKey(c)); }; };
+  const auto tapped = [&](char c) {
+    return [&, c] {
+      item(p, onlinechoice::kFirstLetterTag + int(kRoomCodeLetters.find(c)))->activate();
+    };
+  };
+  const Row rows[] = {
+      {"typed K", key('K'), "K _ _ _ _ _"},
+      {"typed O (not in a code)", key('O'), "K _ _ _ _ _"},
+      {"typed I, L, Q, S, U, V, Z, B",
+       [] {
+         for (const char c : std::string("ILQSUVZB")) typeKey(eng::letterKey(c));
+       },
+       "K _ _ _ _ _"},
+      {"a digit", [] { typeKey(eng::digitKey(1)); }, "K _ _ _ _ _"},
+      {"tapped X", tapped('X'), "K X _ _ _ _"},
+      {"Backspace", [] { typeKey(eng::KeyCode::Backspace); }, "K _ _ _ _ _"},
+      {"typed A (the menu's start key)", key('A'), "K A _ _ _ _"},
+      {"DELETE", [&] { item(p, onlinechoice::kEraseTag)->activate(); }, "K _ _ _ _ _"},
+      {"typed M, N, P, R, W",
+       [] {
+         for (const char c : std::string("MNPRW")) typeKey(eng::letterKey(c));
+       },
+       "K M N P R W"},
+      {"a seventh letter", key('Y'), "K M N P R W"},
+  };
+  for (const Row& row : rows) {
+    if (std::string(row.what) == "typed M, N, P, R, W") {
+      // Not whole yet: joining asks for nothing.
+      item(p, onlinechoice::kAskTag)->activate();
+      EXPECT_FALSE(hasOnlineRequest());
+    }
+    row.act();
+    steps(1);
+    EXPECT_EQ(shownCode(p), row.shown) << row.what;
+  }
+  EXPECT_EQ(runningSceneName(), "MenuScene") << "A started no game";
+  item(p, onlinechoice::kAskTag)->activate();
+  const auto request = takeOnlineRequest();
+  ASSERT_TRUE(request.has_value());
+  EXPECT_FALSE(request->host);
+  EXPECT_EQ(request->code, "KMNPRW");
+}
+
+// Escape goes back a page at a time and leaves the app alone; the menu's
+// own Escape still ends it once the panel is closed.
+TEST_F(OnlinePanel, EscapeGoesBackAPageAtATimeThenTheMenusEscapeEndsTheApp) {
+  MenuScene* menu = open();
+  button(menu, kOnline)->activate();
+  typeKey(eng::letterKey('J'));
+  steps(1);
+  ASSERT_EQ(panel(menu)->page(), OnlineChoice::Page::Code);
+  typeKey(eng::KeyCode::Escape);
+  steps(1);
+  EXPECT_EQ(panel(menu)->page(), OnlineChoice::Page::First);
+  typeKey(eng::KeyCode::Escape);
+  steps(1);
+  EXPECT_EQ(panel(menu)->page(), OnlineChoice::Page::Closed);
+  EXPECT_FALSE(panel(menu)->isVisible());
+  EXPECT_TRUE(buttonsOf(menu)->isEnabled());
+  EXPECT_FALSE(eng::Director::get().isEndRequested());
+  // The close button closes it too.
+  button(menu, kOnline)->activate();
+  item(panel(menu), onlinechoice::kCloseTag)->activate();
+  EXPECT_EQ(panel(menu)->page(), OnlineChoice::Page::Closed);
+  typeKey(eng::KeyCode::Escape);
+  steps(1);
+  EXPECT_TRUE(eng::Director::get().isEndRequested());
+  EXPECT_FALSE(hasOnlineRequest());
+}
+
+TEST_F(OnlinePanel, AnOnlineGamesMenuOffersNoSecondOne) {
+  setInOnlineGame(true);
+  MenuScene* menu = open();
+  ASSERT_EQ(buttonsOf(menu)->getChildrenCount(), 9u);
+  EXPECT_EQ(buttonsOf(menu)->getChildByTag(mainmenu::kOnlineButtonTag), nullptr);
+  typeKey(eng::letterKey('O'));
+  steps(1);
+  EXPECT_EQ(panel(menu)->page(), OnlineChoice::Page::Closed);
 }
 
 }  // namespace

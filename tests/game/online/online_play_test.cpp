@@ -259,6 +259,100 @@ TEST(OnlinePlay, AFightThatEndsApartIsToldSoAtTheGoodbye) {
   ASSERT_EQ(host.replays().size(), 1u);
 }
 
+// Key codes of the menu's online panel: O opens it, H hosts, J joins.
+constexpr const char* kMenuHostScript =
+    "0.5 key down 138\n0.6 key up 138\n1 key down 131\n1.1 key up 131\n";
+
+// The scenes a run's event log names, in order.
+std::vector<std::string> scenesIn(const std::string& events) {
+  std::vector<std::string> scenes;
+  std::istringstream lines(events);
+  const std::string mark = "\"event\":\"scene\",\"class\":\"";
+  for (std::string line; std::getline(lines, line);)
+    if (size_t at = line.find(mark); at != std::string::npos) {
+      at += mark.size();
+      scenes.push_back(line.substr(at, line.find('"', at) - at));
+    }
+  return scenes;
+}
+
+// The host picks ONLINE and HOST A ROOM on its main menu, a guest joins
+// from the command line, and from the two-player fighter selection the
+// guest's Enter presses lead both games through the same screens into the
+// fight, ending in the same world.
+TEST(OnlinePlay, AGameHostedFromTheMainMenuMeetsItsGuestAndBothPlayInStep) {
+  writeFile(scratchFolder() + "menu-host.txt", kMenuHostScript);
+  std::string enters;
+  for (int i = 2; i <= 14; ++i)
+    enters += std::to_string(i) + " key down 10\n" + std::to_string(i) + ".1 key up 10\n";
+  writeFile(scratchFolder() + "enters.txt", enters);
+  testing::RelayProcess relay({});
+  const std::vector<std::string> run = {"--seconds", "16", "--hash"};
+  Game host("menu-host", with(with({"--skip-intro", "--input", scratchFolder() + "menu-host.txt",
+                                    "--events", scratchFolder() + "menu-host.jsonl"},
+                                   relayUrl(relay.port())),
+                              run));
+  const std::string code = host.room();
+  ASSERT_EQ(code.size(), 6u) << host.err();
+  Game guest("guest", with(with({"--join", code, "--input", scratchFolder() + "enters.txt",
+                                 "--events", scratchFolder() + "guest.jsonl"},
+                                relayUrl(relay.port())),
+                           run));
+  ASSERT_EQ(guest.wait(), 0) << guest.err();
+  ASSERT_EQ(host.wait(), 0) << host.err();
+  const std::vector<std::string> played = {"ChooseFighter", "ChooseStage", "FightAgainst",
+                                           "EndlessFightScene"};
+  std::vector<std::string> hosted = {"MenuScene", "MeetingScene"}, joined = {"MeetingScene"};
+  hosted.insert(hosted.end(), played.begin(), played.end());
+  joined.insert(joined.end(), played.begin(), played.end());
+  EXPECT_EQ(scenesIn(readAll(scratchFolder() + "menu-host.jsonl")), hosted);
+  EXPECT_EQ(scenesIn(readAll(scratchFolder() + "guest.jsonl")), joined);
+  const std::string hash = lastLine(host.out());
+  ASSERT_EQ(hash.size(), 16u) << host.out();
+  EXPECT_EQ(lastLine(guest.out()), hash);
+}
+
+// A meeting begun from the main menu that cannot start ends back at the
+// main menu, its line in a message box, and the run goes on.
+TEST(OnlinePlay, AMeetingFromTheMenuThatCannotStartGoesBackToTheMenuWithItsLine) {
+  testing::RelayProcess relay({});
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string relay;
+    std::string line;
+  };
+  const std::string joinUnknown =
+      "0.5 key down 138\n0.6 key up 138\n1 key down 133\n1.1 key up 133\n"
+      "1.2 key down 126\n1.3 key up 126\n1.4 key down 126\n1.5 key up 126\n"
+      "1.6 key down 126\n1.7 key up 126\n1.8 key down 126\n1.9 key up 126\n"
+      "2.0 key down 126\n2.1 key up 126\n2.2 key down 126\n2.3 key up 126\n"
+      "2.5 key down 10\n2.6 key up 10\n";  // O, J, then CCCCCC and Enter
+  const Case cases[] = {
+      {"no relay there", kMenuHostScript, "ws://127.0.0.1:1/",
+       "cannot reach the relay at ws://127.0.0.1:1/"},
+      {"no such room", joinUnknown, "ws://127.0.0.1:" + std::to_string(relay.port()) + "/",
+       "no room CCCCCC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = scratchFolder() + "refused.txt";
+    const std::string events = scratchFolder() + "refused.jsonl";
+    writeFile(script, c.script);
+    Game game("refused", {"--skip-intro", "--input", script, "--events", events, "--seconds", "4",
+                          "--relay", c.relay});
+    EXPECT_EQ(game.wait(), 0) << game.err();
+    const std::string err = game.err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    const std::string log = readAll(events);
+    EXPECT_EQ(scenesIn(log), (std::vector<std::string>{"MenuScene", "MeetingScene", "MenuScene"}));
+    const size_t box = log.find("\"title\":\"Online play\"");
+    ASSERT_NE(box, std::string::npos) << log;
+    const size_t start = log.rfind('\n', box) + 1;
+    EXPECT_NE(log.substr(start, box - start).find(c.line), std::string::npos) << log;
+  }
+}
+
 TEST(OnlinePlay, ARelayThatIsNotThereIsOneLineAndStatusOne) {
   Game game("alone", {"--host", "--fight", "--relay", "ws://127.0.0.1:1/"});
   EXPECT_EQ(game.wait(), 1);
