@@ -1,30 +1,92 @@
 // The relay on one thread (its io_context) and scripted peers on another:
 // messages forwarded a second across many rooms, the time one message
 // takes from one seat to the other, and that time while the relay carries
-// a steady load.
+// a steady load; each plain (ws://) and over TLS (wss://, a certificate
+// made for the run in a temporary folder).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "../../tests/server/relay/test_certificates.h"
 #include "relay.h"
+#include "server_tls.h"
 
 namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-using Socket = beast::websocket::stream<asio::ip::tcp::socket>;
+namespace ssl = asio::ssl;
 
+// Which kind of relay a benchmark runs against, and its clients' sockets.
+struct Plain {
+  using Socket = beast::websocket::stream<asio::ip::tcp::socket>;
+};
+struct Tls {
+  using Socket = beast::websocket::stream<beast::ssl_stream<asio::ip::tcp::socket>>;
+};
+
+// The relay's certificate for the run, and the context its clients check it
+// with.
+struct BenchTls {
+  BenchTls() {
+    char name[] = "/tmp/zorvane-bench-tls.XXXXXX";
+    folder = mkdtemp(name);
+    folder += "/";
+    zorvane::testing::TestCertificates certificates(folder);
+    const auto files = certificates.issue("relay", "localhost", "127.0.0.1", -1, 2);
+    std::string error;
+    server = zorvane::relay::makeServerTls(files.cert, files.key, error);
+    if (!server) throw std::runtime_error(error);
+    client.load_verify_file(certificates.authorityFile());
+    client.set_verify_mode(ssl::verify_peer);
+  }
+  ~BenchTls() { std::filesystem::remove_all(folder); }
+  std::string folder;
+  std::unique_ptr<ssl::context> server;
+  ssl::context client{ssl::context::tls_client};
+};
+BenchTls& benchTls() {
+  static BenchTls tls;
+  return tls;
+}
+
+// A client's WebSocket to the relay, open and past its handshakes.
+template <class Kind>
+typename Kind::Socket openSeat(asio::io_context& io, std::uint16_t port) {
+  auto connect = [port](asio::ip::tcp::socket& socket) {
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    socket.set_option(asio::ip::tcp::no_delay(true));
+  };
+  if constexpr (std::is_same_v<Kind, Tls>) {
+    typename Kind::Socket ws(io, benchTls().client);
+    connect(beast::get_lowest_layer(ws));
+    ws.next_layer().handshake(ssl::stream_base::client);
+    ws.handshake("127.0.0.1", "/");
+    return ws;
+  } else {
+    typename Kind::Socket ws(io);
+    connect(ws.next_layer());
+    ws.handshake("127.0.0.1", "/");
+    return ws;
+  }
+}
+
+template <class Kind>
 struct RunningRelay {
   RunningRelay() {
     zorvane::relay::RelayOptions options;
@@ -33,7 +95,9 @@ struct RunningRelay {
     options.limits.messagesPerSecond = 1e9;  // the benchmark is the flood
     options.limits.burstMessages = 1e9;
     options.limits.maxQueuedMessages = 4096;
-    relay = std::make_unique<zorvane::relay::Relay>(io, options, log);
+    ssl::context* tls = nullptr;
+    if constexpr (std::is_same_v<Kind, Tls>) tls = benchTls().server.get();
+    relay = std::make_unique<zorvane::relay::Relay>(io, options, log, tls);
     thread = std::thread([this] { io.run(); });
   }
   ~RunningRelay() {
@@ -54,20 +118,17 @@ struct RunningRelay {
   std::thread thread;
 };
 
+template <class Socket>
 std::string readText(Socket& ws) {
   beast::flat_buffer buffer;
   ws.read(buffer);
   return beast::buffers_to_string(buffer.data());
 }
 
+template <class Kind>
 struct Room {
-  Room(asio::io_context& io, std::uint16_t port) : host(io), guest(io) {
-    for (Socket* ws : {&host, &guest}) {
-      ws->next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
-      ws->next_layer().set_option(asio::ip::tcp::no_delay(true));
-      ws->handshake("127.0.0.1", "/");
-      ws->binary(true);
-    }
+  Room(asio::io_context& io, std::uint16_t port)
+      : host(openSeat<Kind>(io, port)), guest(openSeat<Kind>(io, port)) {
     host.text(true);
     host.write(asio::buffer(std::string("host")));
     const std::string code = readText(host).substr(5);
@@ -76,21 +137,23 @@ struct Room {
     readText(guest);
     readText(host);
     host.binary(true);
+    guest.binary(true);
   }
-  Socket host, guest;
+  typename Kind::Socket host, guest;
 };
 
 // A step's input as a game sends it: a few dozen bytes.
 const std::string kStep(40, 's');
 
+template <class Kind>
 void BM_RelayForwarding(benchmark::State& state) {
-  RunningRelay relay;
+  RunningRelay<Kind> relay;
   asio::io_context clients;
   const int rooms = static_cast<int>(state.range(0));
   constexpr int kBatch = 32;
-  std::vector<std::unique_ptr<Room>> all;
+  std::vector<std::unique_ptr<Room<Kind>>> all;
   for (int r = 0; r < rooms; ++r)
-    all.push_back(std::make_unique<Room>(clients, relay.relay->port()));
+    all.push_back(std::make_unique<Room<Kind>>(clients, relay.relay->port()));
   beast::flat_buffer buffer;
   for (auto _ : state) {
     for (auto& room : all)
@@ -103,14 +166,24 @@ void BM_RelayForwarding(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * rooms * kBatch);
 }
-BENCHMARK(BM_RelayForwarding)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RelayForwarding, Plain)
+    ->Arg(10)
+    ->Arg(100)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RelayForwarding, Tls)
+    ->Arg(10)
+    ->Arg(100)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One message from seat to seat through the relay, with nothing else on it:
 // the whole hop, the two clients' work included.
+template <class Kind>
 void BM_RelayOneMessage(benchmark::State& state) {
-  RunningRelay relay;
+  RunningRelay<Kind> relay;
   asio::io_context clients;
-  Room room(clients, relay.relay->port());
+  Room<Kind> room(clients, relay.relay->port());
   beast::flat_buffer buffer;
   for (auto _ : state) {
     room.host.write(asio::buffer(kStep));
@@ -119,7 +192,8 @@ void BM_RelayOneMessage(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RelayOneMessage)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RelayOneMessage, Plain)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RelayOneMessage, Tls)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Under load: hosts send at a fixed total rate spread evenly over the rooms
 // (on one client thread), guests read (on another), and each message
@@ -130,6 +204,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kWarmUp = std::chrono::milliseconds(500);
 constexpr auto kMeasured = std::chrono::seconds(3);
 
+template <class Kind>
 class Load {
  public:
   Load(std::uint16_t port, int rooms, double perSecond) : perSecond_(perSecond) {
@@ -152,12 +227,7 @@ class Load {
  private:
   struct Seats {
     Seats(asio::io_context& hosts, asio::io_context& guests, std::uint16_t port)
-        : host(hosts), guest(guests) {
-      for (Socket* ws : {&host, &guest}) {
-        ws->next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
-        ws->next_layer().set_option(asio::ip::tcp::no_delay(true));
-        ws->handshake("127.0.0.1", "/");
-      }
+        : host(openSeat<Kind>(hosts, port)), guest(openSeat<Kind>(guests, port)) {
       host.write(asio::buffer(std::string("host")));
       const std::string code = readText(host).substr(5);
       guest.write(asio::buffer("join " + code));
@@ -165,7 +235,7 @@ class Load {
       readText(host);
       host.binary(true);
     }
-    Socket host, guest;
+    typename Kind::Socket host, guest;
     std::string out = kStep;
     beast::flat_buffer in;
     int owed = 0;
@@ -216,10 +286,10 @@ class Load {
     timer_.async_wait([this](beast::error_code) {
       for (auto& seats : rooms_) {
         beast::error_code ignored;
-        seats->host.next_layer().close(ignored);
+        beast::get_lowest_layer(seats->host).close(ignored);
         asio::post(guests_, [&seats] {
           beast::error_code ignored;
-          seats->guest.next_layer().close(ignored);
+          beast::get_lowest_layer(seats->guest).close(ignored);
         });
       }
     });
@@ -236,11 +306,12 @@ class Load {
 
 // The hop's time at percentiles, in microseconds, at a total rate over 100
 // rooms; the added latency is a row's figure less the 1,000-a-second row's.
+template <class Kind>
 void BM_RelayLatencyUnderLoad(benchmark::State& state) {
   const double perSecond = static_cast<double>(state.range(0));
   for (auto _ : state) {
-    RunningRelay relay;
-    Load load(relay.relay->port(), 100, perSecond);
+    RunningRelay<Kind> relay;
+    Load<Kind> load(relay.relay->port(), 100, perSecond);
     const double cpuBefore = relay.cpuSeconds();
     const auto wallBefore = Clock::now();
     auto& samples = load.run();
@@ -261,7 +332,15 @@ void BM_RelayLatencyUnderLoad(benchmark::State& state) {
         static_cast<double>(samples.size()) / std::chrono::duration<double>(kMeasured).count();
   }
 }
-BENCHMARK(BM_RelayLatencyUnderLoad)
+BENCHMARK_TEMPLATE(BM_RelayLatencyUnderLoad, Plain)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(70000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_TEMPLATE(BM_RelayLatencyUnderLoad, Tls)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)

@@ -97,6 +97,19 @@ TEST_F(SecureLink, HostAndGuestMeetThroughATrustedRelayAndTalkInOrder) {
   EXPECT_EQ(room.host->closeReason(), "the relay closed the link: the other player left");
 }
 
+TEST_F(SecureLink, TheRelaysRateLimitHoldsOverTlsAsOverPlainText) {
+  MetRoom room = zorvane::testing::meet("wss://" + at(*trusted_) + "/",
+                                        "wss://" + at(*trusted_) + "/", trustingTheTestAuthority());
+  for (int i = 0; i < 600; ++i) room.guest->send("flood");  // past the relay's burst of 480
+  ASSERT_TRUE(pollUntil({room.host.get(), room.guest.get()}, [&] {
+    for (std::string m; room.host->receive(m);) {
+    }
+    return room.host->state() == Link::State::Closed && room.guest->state() == Link::State::Closed;
+  }));
+  EXPECT_EQ(room.guest->closeReason(), "the relay closed the link: too many messages");
+  EXPECT_EQ(room.host->closeReason(), "the relay closed the link: the other player left");
+}
+
 TEST_F(SecureLink, ARelayThatFailsTheCheckOrSpeaksTheOtherWayIsRefusedWithTheReason) {
   struct Case {
     const char* what;
