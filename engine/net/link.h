@@ -1,9 +1,11 @@
 // link.h: one message connection to a relay, polled from the main thread.
 //
 // A Link carries whole text messages in order, both ways, to one WebSocket
-// address ("ws://host:port/" or "wss://..."). Nothing blocks and nothing
-// runs on another thread: the owner calls poll() once a frame (or a step),
-// which moves bytes, and then reads what arrived. Back ends: the desktop
+// address ("ws://host:port/" or "wss://..."). Nothing blocks, and the
+// link's state is touched only on the owner's thread (the desktop's
+// host-name lookup runs apart and is only asked for its answer): the owner
+// calls poll() once a frame (or a step), which moves bytes, and then reads
+// what arrived. Back ends: the desktop
 // one (Boost.Beast on an io_context polled in place), the browser one (the
 // page's WebSocket) and an in-memory pair for tests. The engine knows
 // nothing of what the messages mean.

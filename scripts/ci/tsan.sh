@@ -3,7 +3,7 @@
 # -fsanitize=thread, then the suites whose code runs on workers (the worker
 # queue the loaders share, the picture
 # loader, the sound decoder, the background progress writer, the net link's
-# host-name lookup on Asio's resolver thread; the writer's
+# host-name lookup on a thread of its own, plain and over TLS; the writer's
 # forking exit test is left out, as TSan cannot follow a fork of a threaded
 # process) and a launch from the splash through the menus into fights, where
 # the picture worker and the main thread share textures. Any report fails.
