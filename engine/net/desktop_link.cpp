@@ -107,6 +107,7 @@ class DesktopLink final : public Link {
     write();
   }
   const std::string& closeReason() const override { return reason_; }
+  bool stillClosing() const override { return state_ == State::Closed && !idle_; }
 
  private:
   void start(const RelayAddress& address, NameLookup lookUp) {

@@ -45,6 +45,9 @@ class Link {
   virtual bool receive(std::string& message) = 0;
   // Closes from this side; state() is Closed afterwards.
   virtual void close() = 0;
+  // After close(): what was sent and the closing handshake are still going
+  // out (poll() moves them); a process that ends before would drop them.
+  virtual bool stillClosing() const { return false; }
   // One line for the player: why the link closed ("" while it is not).
   virtual const std::string& closeReason() const = 0;
 };

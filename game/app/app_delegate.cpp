@@ -4,6 +4,8 @@
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/platform/message_box.h"
+#include "engine/ui/modal_box.h"
+#include "engine/ui/notice.h"
 #include "engine/ui/ui_util.h"
 #include "game/fight/endless_fight_scene.h"
 #include "game/hud/endless_game_hud.h"
@@ -72,6 +74,17 @@ void AppDelegate::onLaunched(eng::AppShell& shell) {
     shell.setWindowIcon("icons/zorvane-64.png");
     desktopServices().useSessionServices();
   }
+  // Online, a message box must not hold the input on one device only (a
+  // window's box takes every key and touch until OK, a headless run shows
+  // none, so the same input would lead the two games apart): it shows as a
+  // notice over the game, which keeps all its input, on every device.
+  // Offline again (back at the menu after an online game), the window's box.
+  if (options_.online())
+    eng::setMessageBoxPresenter([](const eng::MessageBoxCall& box) { eng::showNotice(box.text); });
+  else if (eng::ModalBox* box = shell.getModalBox())
+    box->install();
+  else
+    eng::setMessageBoxPresenter({});
   auto& director = eng::Director::get();
   director.setAnimationInterval(1.0 / 60.0);
   startFirstScene(options_);

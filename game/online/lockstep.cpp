@@ -33,6 +33,8 @@ constexpr const char* kFont = "fonts/Marker Felt.TTF";
 constexpr float kNoticeSize = 44;
 // Longest wait for the other side's goodbye at the end of a run.
 constexpr double kGoodbyeSeconds = 3;
+// Longest wait for the link to close once this side's goodbye is out.
+constexpr double kHangUpSeconds = 1;
 
 }  // namespace
 
@@ -110,8 +112,15 @@ void Lockstep::exchange(bool inPlay) {
 void Lockstep::finish() {
   session_->finish(eng::Director::get().getFrame(), stateHash_(),
                    ended() ? "the other player's game stopped on an error" : kDone);
-  const double until = now() + kGoodbyeSeconds;
-  while (!session_->closedDown() && now() < until) {
+  waitUpTo(kGoodbyeSeconds, [this] { return session_->closedDown(); });
+  session_->hangUp();
+  waitUpTo(kHangUpSeconds, [this] { return session_->hungUp(); });
+}
+
+// Polls the session until `done` or `seconds` have passed.
+void Lockstep::waitUpTo(double seconds, const std::function<bool()>& done) {
+  const double until = now() + seconds;
+  while (!done() && now() < until) {
     session_->poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

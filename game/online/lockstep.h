@@ -59,6 +59,7 @@ class Lockstep {
   void capture(const eng::DeliveredInput& input);
   void showNotice(bool on);
   double now() const;
+  void waitUpTo(double seconds, const std::function<bool()>& done);
 
   std::unique_ptr<Session> session_;
   std::function<uint64_t()> stateHash_;

@@ -391,6 +391,10 @@ bool Session::closedDown() const {
   return peerFinished_ || link_->state() == eng::Link::State::Closed;
 }
 
+void Session::hangUp() {
+  link_->close();
+}
+
 void Session::leave() {
   finish(taken_, 0, "quit");
   link_->close();

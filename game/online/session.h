@@ -95,6 +95,13 @@ class Session {
   void finish(uint64_t last, uint64_t hash, const std::string& why);
   // After finish: the other side said goodbye too, or the link is gone.
   bool closedDown() const;
+  // After finish and the goodbyes: closes the link once what was sent has
+  // gone out (a goodbye dropped with the process would leave the other side
+  // without this side's last state). hungUp() tells when that is done.
+  void hangUp();
+  bool hungUp() const {
+    return link_->state() == eng::Link::State::Closed && !link_->stillClosing();
+  }
   // Ends the session from this side without a word more (the player left).
   void leave();
 

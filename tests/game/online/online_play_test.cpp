@@ -2,7 +2,8 @@
 // relay on loopback, a headless host and a headless guest process playing a
 // scripted fight in lockstep, over a plain network and one that delays,
 // jitters and reorders; a guest killed halfway; a fight that ends apart; a
-// greeting from another version; a relay that is not there.
+// windowed device with a headless one; a greeting from another version; a
+// relay that is not there.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -33,13 +34,16 @@ using testing::writeFile;
 // One headless game process, its output in files of the test's folder.
 class Game {
  public:
-  Game(const std::string& name, std::vector<std::string> args) {
+  // `windowed`: in a window (the test's dummy video driver), as a player's
+  // device runs, not headless.
+  Game(const std::string& name, std::vector<std::string> args, bool windowed = false) {
     static int serial = 0;
     const std::string base = scratchFolder() + name + "-" + std::to_string(++serial);
     out_ = base + ".out";
     err_ = base + ".err";
     data_ = base + "-data";
-    args.insert(args.begin(), {ZORVANE_EXE, "--headless", "--quiet", "--data-dir", data_});
+    args.insert(args.begin(), {ZORVANE_EXE, "--quiet", "--data-dir", data_});
+    if (!windowed) args.insert(args.begin() + 1, "--headless");
     pid_ = fork();
     if (pid_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -351,6 +355,28 @@ TEST(OnlinePlay, AMeetingFromTheMenuThatCannotStartGoesBackToTheMenuWithItsLine)
     const size_t start = log.rfind('\n', box) + 1;
     EXPECT_NE(log.substr(start, box - start).find(c.line), std::string::npos) << log;
   }
+}
+
+// A device with a window and one without go through the same screens from
+// the same input. The first main menu asks for a review in a message box;
+// the headless host's Enter, a moment later and again, starts the game from
+// the menu. A window's box would take the first Enter on that device alone
+// (it closes the box), so the windowed guest would stay behind in the menu
+// and the two would end apart; both would be told so at the goodbye.
+TEST(OnlinePlay, AWindowedAndAHeadlessDeviceGoThroughTheSameScreens) {
+  writeFile(scratchFolder() + "enter.txt",
+            "1 key down 10\n1.1 key up 10\n1.5 key down 10\n1.6 key up 10\n");
+  testing::RelayProcess relay({});
+  const std::vector<std::string> run = {"--seconds", "3", "--hash"};
+  Game host("host",
+            with(with({"--host", "--input", scratchFolder() + "enter.txt"}, relayUrl(relay.port())),
+                 run));
+  const std::string code = host.room();
+  ASSERT_EQ(code.size(), 6u) << host.err();
+  Game guest("guest", with(with({"--join", code}, relayUrl(relay.port())), run), true);
+  EXPECT_EQ(guest.wait(), 0) << guest.err();
+  EXPECT_EQ(host.wait(), 0) << host.err();
+  EXPECT_EQ(lastLine(guest.out()), lastLine(host.out()));
 }
 
 TEST(OnlinePlay, ARelayThatIsNotThereIsOneLineAndStatusOne) {
