@@ -2,6 +2,7 @@
 // order, its limits, timeouts and the test option for a bad network, each
 // seen by scripted peers and in the relay's log.
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 
 #include "relay_harness.h"
@@ -124,6 +125,41 @@ TEST(Relay, BadInputClosesOnlyTheSender) {
   EXPECT_EQ(early.readToClose(),
             std::vector<std::string>{"error wait for \"peer\" before sending"});
   EXPECT_TRUE(bystanders.stillForwards());
+}
+
+// A relay serving wss:// only: a plain client is told so in HTTP, and a
+// connection that never finishes its TLS handshake is dropped with the
+// first-message timeout.
+TEST(Relay, ASecureRelayAnswersPlainClientsAndDropsStalledHandshakes) {
+  const std::string folder = scratchFolder() + "secure/";
+  std::filesystem::create_directories(folder);
+  TestCertificates certificates(folder);
+  const auto files = certificates.issue("relay", "localhost", "127.0.0.1", -1, 30);
+  RelayProcess relay({"--tls-cert", files.cert, "--tls-key", files.key, "--hello-timeout", "0.3"});
+  const struct {
+    const char* what;
+    std::string sent;
+    std::string answer;
+  } cases[] = {
+      {"a WebSocket without TLS",
+       "GET / HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
+       "HTTP/1.1 426 Upgrade Required\r\nContent-Type: text/plain\r\nContent-Length: 49\r\n"
+       "Connection: close\r\n\r\nthis relay takes only secure addresses (wss://)\r\n"},
+      {"nothing at all", "", ""},
+      {"a TLS hello broken off", std::string("\x16\x03\x01\x00", 4), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    asio::ip::tcp::socket raw(peerIo());
+    raw.connect({asio::ip::make_address("127.0.0.1"), relay.port()});
+    if (!c.sent.empty()) asio::write(raw, asio::buffer(c.sent));
+    std::string answer;
+    char reply[512];
+    beast::error_code ec;
+    while (!ec) answer.append(reply, raw.read_some(asio::buffer(reply), ec));
+    EXPECT_EQ(ec, asio::error::eof);
+    EXPECT_EQ(answer, c.answer);
+  }
 }
 
 TEST(Relay, ClosesRoomsAndConnectionsThatOutstayTheirTimeouts) {
