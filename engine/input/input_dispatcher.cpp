@@ -18,7 +18,7 @@ int64_t fingerSource(SDL_TouchID device, SDL_FingerID finger) {
   // Fingers of different devices must not meet: mix the device into the id.
   return static_cast<int64_t>((static_cast<uint64_t>(device) << 20) ^
                               static_cast<uint64_t>(finger)) &
-         INT64_MAX;
+         (kOwnSourceLimit - 1);
 }
 
 }  // namespace
@@ -103,6 +103,9 @@ void InputDispatcher::reset() {
   heldKeys_.clear();
   mutedKeys_.clear();
   capture_ = nullptr;
+  gate_ = nullptr;
+  refusedKeys_.clear();
+  refusedTouches_.clear();
   capturedKeys_.clear();
   capturedTouches_.clear();
   grab_ = nullptr;
@@ -118,6 +121,10 @@ void InputDispatcher::queueTouch(TouchPhase phase, int64_t source, Vec2 windowLo
 }
 
 void InputDispatcher::queueKey(KeyCode key, bool pressed) {
+  queueKeyFrom(key, pressed, 0);
+}
+
+void InputDispatcher::queueKeyFrom(KeyCode key, bool pressed, int64_t source) {
   if (key == KeyCode::None || captureKey(key, pressed)) return;
   if (auto muted = std::find(mutedKeys_.begin(), mutedKeys_.end(), key);
       muted != mutedKeys_.end()) {
@@ -130,7 +137,7 @@ void InputDispatcher::queueKey(KeyCode key, bool pressed) {
     heldKeys_.push_back(key);
   else
     heldKeys_.erase(held);
-  queue_.push_back({true, TouchPhase::Began, 0, {}, key, pressed});
+  queue_.push_back({true, TouchPhase::Began, source, {}, key, pressed});
 }
 
 void InputDispatcher::beginGrab(InputGrab* grab) {
@@ -185,10 +192,53 @@ void InputDispatcher::setCapture(std::function<void(const DeliveredInput&)> capt
 void InputDispatcher::queueDelivered(const DeliveredInput& input) {
   pastCapture_ = true;
   if (input.isKey)
-    queueKey(input.key, input.pressed);
+    queueKeyFrom(input.key, input.pressed, input.source);
   else
     queueTouch(input.phase, input.source, input.location);
   pastCapture_ = false;
+}
+
+void InputDispatcher::setDeliveryGate(std::function<bool(const DeliveredInput&)> gate) {
+  gate_ = std::move(gate);
+  refusedKeys_.clear();
+  refusedTouches_.clear();
+}
+
+// True when the event may be delivered: the gate lets a press or a
+// beginning through, and the rest follows what became of its beginning.
+bool InputDispatcher::admit(Queued& q) {
+  if (!gate_) return true;
+  const DeliveredInput input{q.isKey, q.key, q.pressed, q.phase, q.source, q.location};
+  if (q.isKey) {
+    auto refused = std::find(refusedKeys_.begin(), refusedKeys_.end(), q.key);
+    if (q.pressed && !gate_(input)) {
+      if (refused == refusedKeys_.end()) refusedKeys_.push_back(q.key);
+      q.refused = true;
+    } else if (!q.pressed && refused != refusedKeys_.end()) {
+      refusedKeys_.erase(refused);
+      q.refused = true;
+    }
+  } else {
+    auto refused = std::find(refusedTouches_.begin(), refusedTouches_.end(), q.source);
+    if (q.phase == TouchPhase::Began && refused == refusedTouches_.end()) {
+      const bool down = std::any_of(active_.begin(), active_.end(),
+                                    [&](const Active& a) { return a.source == q.source; });
+      if (!down && !gate_(input)) {
+        refusedTouches_.push_back(q.source);
+        q.refused = true;
+      }
+    } else if (refused != refusedTouches_.end()) {  // a refused touch, to its end
+      if (q.phase != TouchPhase::Moved && q.phase != TouchPhase::Began)
+        refusedTouches_.erase(refused);
+      q.refused = true;
+    }
+  }
+  if (!q.refused) observe(q);
+  return !q.refused;
+}
+
+void InputDispatcher::observe(const Queued& q) {
+  if (observer_) observer_({q.isKey, q.key, q.pressed, q.phase, q.source, q.location});
 }
 
 // True when the capture took the key (a repeat it drops counts as taken).
@@ -280,25 +330,25 @@ void InputDispatcher::deliverQueuedEvents() {
   const bool touches =
       std::any_of(delivering_.begin(), delivering_.end(), [](const Queued& q) { return !q.isKey; });
   if (touches) rankTouchListeners();
-  if (observer_)
-    for (const Queued& q : delivering_)
-      observer_({q.isKey, q.key, q.pressed, q.phase, q.source, q.location});
+  if (!gate_)
+    for (const Queued& q : delivering_) observe(q);
   ++depth_;
   for (size_t i = 0; i < delivering_.size();) {
-    if (deliverToGrab(delivering_[i])) {
+    Queued& q = delivering_[i];
+    if (!admit(q) || deliverToGrab(q)) {
       ++i;
       continue;
     }
-    if (delivering_[i].isKey) {
+    if (q.isKey) {
       deliverKey(delivering_[i++]);
       continue;
     }
     size_t end = i + 1;  // consecutive touches of one phase form a batch
     while (end < delivering_.size() && !delivering_[end].isKey &&
-           delivering_[end].phase == delivering_[i].phase &&
-           delivering_[end].pastGrab == delivering_[i].pastGrab)
+           delivering_[end].phase == q.phase && delivering_[end].pastGrab == q.pastGrab)
       ++end;
-    deliverTouchBatch(delivering_[i].phase, delivering_, i, end);
+    for (size_t k = i + 1; k < end; ++k) admit(delivering_[k]);
+    deliverTouchBatch(q.phase, delivering_, i, end);
     i = end;
   }
   --depth_;
@@ -338,7 +388,7 @@ void InputDispatcher::deliverTouchBatch(TouchPhase phase, const std::vector<Queu
   for (size_t i = from; i < to; ++i) {
     Touch touch;
     bool swallowed = false;
-    if (!applyToActive(events[i], touch, swallowed)) continue;
+    if (events[i].refused || !applyToActive(events[i], touch, swallowed)) continue;
     if (phase == TouchPhase::Began)
       offerBegan(touch, swallowed);
     else
@@ -372,7 +422,9 @@ bool InputDispatcher::registerHeldTouch(const HeldTouch& held) {
         return a.source == held.source || a.touch.id == held.touch.id;
       }))
     return false;
-  active_.push_back({held.source, held.touch, held.swallowed});
+  Touch touch = held.touch;
+  touch.source = held.source;
+  active_.push_back({held.source, touch, held.swallowed});
   return true;
 }
 
@@ -387,7 +439,7 @@ bool InputDispatcher::applyToActive(const Queued& q, Touch& touch, bool& swallow
     while (std::any_of(active_.begin(), active_.end(),
                        [id](const Active& a) { return a.touch.id == id; }))
       ++id;
-    touch = Touch{id, q.location, q.location, q.location};
+    touch = Touch{id, q.location, q.location, q.location, q.source};
     active_.push_back({q.source, touch, false});
     return true;
   }

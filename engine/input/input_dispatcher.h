@@ -43,11 +43,17 @@ namespace eng {
 
 class GamepadSet;
 
+// The touch sources the dispatcher makes itself (SDL fingers, the mouse's
+// -1) stay below this; sources from it up are free for the caller's own
+// marks (input that came from another device).
+inline constexpr int64_t kOwnSourceLimit = int64_t{1} << 40;
+
 struct Touch {
   int id = 0;             // small, reused once the touch has ended
   Vec2 location;          // window coordinates, y up
   Vec2 previousLocation;  // location before the latest move
   Vec2 startLocation;     // where the touch began
+  int64_t source = 0;     // what it was queued with (a finger, the mouse, a marked device)
 };
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -92,8 +98,8 @@ struct DeliveredInput {
   KeyCode key = KeyCode::None;  // keys
   bool pressed = false;
   TouchPhase phase = TouchPhase::Began;  // touches
-  int64_t source = 0;
-  Vec2 location;  // window coordinates, y up
+  int64_t source = 0;  // a touch's; a key's only when queueDelivered was given one, else 0
+  Vec2 location;       // window coordinates, y up
 };
 
 class InputDispatcher : public EventPump {
@@ -156,8 +162,15 @@ class InputDispatcher : public EventPump {
   // instead of being queued, with the same repeats dropped; only
   // queueDelivered queues. Empty to stop.
   void setCapture(std::function<void(const DeliveredInput&)> capture);
-  // Queues one event past the capture, as queueKey or queueTouch would.
+  // Queues one event past the capture, as queueKey or queueTouch would; a
+  // key keeps its source for the gate.
   void queueDelivered(const DeliveredInput& input);
+  // Online play: asked about each key press and touch beginning just as it
+  // is delivered (after the events before it have been). One it refuses is
+  // dropped with its release, or its moves and end: no listener, grab or
+  // observer hears any of it. While a gate is set the observer hears each
+  // event as it is delivered. Empty to stop.
+  void setDeliveryGate(std::function<bool(const DeliveredInput&)> gate);
 
   // Ends every other owner's hold on a touch (they receive it as cancelled), so
   // that only `keeperId` goes on receiving it. For drags that take over.
@@ -196,6 +209,7 @@ class InputDispatcher : public EventPump {
     KeyCode key;
     bool pressed;
     bool pastGrab = false;  // for the listeners even while a grab is set
+    bool refused = false;   // the gate dropped it
   };
   struct Active {
     int64_t source;
@@ -222,6 +236,9 @@ class InputDispatcher : public EventPump {
   const NodeOrder* findOrder(const Node* node) const;
   bool isActive(const Entry& e) const;
   void prune();
+  void queueKeyFrom(KeyCode key, bool pressed, int64_t source);
+  bool admit(Queued& q);
+  void observe(const Queued& q);
   bool captureKey(KeyCode key, bool pressed);
   bool captureTouch(TouchPhase phase, int64_t source, Vec2 location);
   Vec2 fromSdlPixels(int x, int y) const;
@@ -241,7 +258,10 @@ class InputDispatcher : public EventPump {
   std::unique_ptr<GamepadSet> gamepads_;
   std::function<void(const DeliveredInput&)> observer_;
   std::function<void(const DeliveredInput&)> capture_;
-  std::vector<KeyCode> capturedKeys_;                      // held, as captured
+  std::function<bool(const DeliveredInput&)> gate_;
+  std::vector<KeyCode> refusedKeys_;     // pressed, refused by the gate, not yet released
+  std::vector<int64_t> refusedTouches_;  // sources of touches the gate refused, not yet ended
+  std::vector<KeyCode> capturedKeys_;    // held, as captured
   std::vector<std::pair<int64_t, Vec2>> capturedTouches_;  // down, as captured: source, place
   bool pastCapture_ = false;                               // queueDelivered is queueing
   Size sdlWindow_;                                         // zero: use the director's window size

@@ -76,7 +76,7 @@ void TouchButton::onExit() {
 
 bool TouchButton::touchBegan(const Touch& touch) {
   if (touchId_ >= 0 || !enabled_ || !touchEnabled_ || !isShownOnScreen(*this) ||
-      !touchBoxOf(*this).contains(touch.location))
+      !touchBoxOf(*this).contains(touch.location) || (accepts_ && !accepts_(touch)))
     return false;
   touchId_ = touch.id;
   setHighlighted(true);

@@ -31,6 +31,9 @@ class TouchButton : public Node {
   TouchButton();
 
   void addTouchEventListener(Listener listener) { listener_ = std::move(listener); }
+  // Takes only the touches `accepts` answers true for; the others pass it
+  // by as if it were not there. Empty: every touch.
+  void setTouchFilter(std::function<bool(const Touch&)> accepts) { accepts_ = std::move(accepts); }
   // Reports `type` to the listener as a touch would (held-button repeats).
   void sendTouchEvent(TouchEventType type);
 
@@ -52,6 +55,7 @@ class TouchButton : public Node {
   void touchEnded(const Touch& touch, bool cancelled);
 
   Listener listener_;
+  std::function<bool(const Touch&)> accepts_;
   Ref<Node> normal_, pressed_, disabled_;
   int touchId_ = -1;
   int listenerId_ = 0;

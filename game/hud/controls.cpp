@@ -10,6 +10,7 @@
 #include "engine/ui/ui_util.h"
 #include "game/hud/endless_game_hud.h"
 #include "game/hud/hud_layout.h"
+#include "game/state/turns.h"
 
 namespace zorvane {
 namespace {
@@ -170,6 +171,9 @@ eng::Ref<eng::Layer> EndlessGameHud::makePad(bool player1) {
     resizeNode(b.get(), 0.15f * s.H, 0.15f * s.H);
     b->setPosition(padPosition(i, placed, hud::boxOf(*b), s));
     const PadListener listener = player1 ? def.player1 : def.player2;
+    // Online, a pad takes its own player's fingers only.
+    b->setTouchFilter(
+        [player = player1 ? 1 : 2](const eng::Touch& t) { return padTakes(player, t.source); });
     b->addTouchEventListener([this, listener](eng::Node* sender, eng::TouchEventType t) {
       (this->*listener)(sender, t);
     });

@@ -17,6 +17,7 @@
 #include "engine/ui/menu.h"
 #include "engine/ui/touch_button.h"
 #include "game/state/game_state.h"
+#include "game/state/turns.h"
 
 namespace zorvane {
 
@@ -42,7 +43,7 @@ inline constexpr int kCommandPanel = 90998;
 inline constexpr int kFocusRingZ = 1000;  // above every panel
 }  // namespace hud
 
-class EndlessGameHud : public eng::Layer {
+class EndlessGameHud : public eng::Layer, public TakesTurns {
  public:
   using TouchType = eng::TouchEventType;
 
@@ -116,6 +117,10 @@ class EndlessGameHud : public eng::Layer {
   // The fight runs with no panel, pause or offer over it: nothing on screen
   // waits for the pointer.
   bool isFightInPlay() const;
+  // Both players act in a two-player fight and its pause (each pad takes
+  // its own player's touches); player 1 alone once the fight is over (its
+  // panels) and in a one-player fight.
+  Turn turn() const override;
   void backCall(eng::Node* sender);
   void playAgainCall(eng::Node* sender);
   void nextCall(eng::Node* sender);

@@ -81,6 +81,10 @@ void EndlessGameHud::pauseCall(eng::Node*) {
   }
 }
 
+Turn EndlessGameHud::turn() const {
+  return totalPlayersPlaying != 0 || gameOverCheckEndless ? Turn::Player1 : Turn::Both;
+}
+
 bool EndlessGameHud::isFightInPlay() const {
   if (!isRunning() || gamePauseEndless || gameOverCheckEndless || saveLayer) return false;
   return !(stageClearLayer && stageClearLayer->isVisible());

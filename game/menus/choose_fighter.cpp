@@ -430,6 +430,10 @@ void ChooseFighter::onKeyPressed(int keyCode) {
 
 void ChooseFighter::onKeyReleased(int) {}
 
+Turn ChooseFighter::turn() const {
+  return gameMode == 3 && player1Choosen && !choosen ? Turn::Player2 : Turn::Player1;
+}
+
 void ChooseFighter::fighterKey(int keyCode) {
   switch (keyCode) {
     case kKey1:

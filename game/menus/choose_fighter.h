@@ -10,6 +10,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "game/state/turns.h"
 
 namespace eng {
 class Menu;
@@ -17,7 +18,7 @@ class Menu;
 
 namespace zorvane {
 
-class ChooseFighter : public eng::Layer {
+class ChooseFighter : public eng::Layer, public TakesTurns {
  public:
   // Tags of the screen's parts.
   static constexpr int kRosterMenuTag = 98;
@@ -78,6 +79,9 @@ class ChooseFighter : public eng::Layer {
 
   void onKeyPressed(int keyCode);
   void onKeyReleased(int keyCode);
+
+  // Player 2's while it picks its fighter in a two-player game, else player 1's.
+  Turn turn() const override;
 
  private:
   void difficultyLayer();

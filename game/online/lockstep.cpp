@@ -9,6 +9,7 @@
 
 #include "engine/core/director.h"
 #include "engine/media/label.h"
+#include "game/state/turns.h"
 
 namespace zorvane::online {
 namespace {
@@ -49,10 +50,13 @@ KeyCode ownPlayerKey(Role role, KeyCode key, bool inPlay) {
 Lockstep::Lockstep(std::unique_ptr<Session> session, std::function<uint64_t()> stateHash,
                    std::function<double()> clock)
     : session_(std::move(session)), stateHash_(std::move(stateHash)), clock_(std::move(clock)) {
-  eng::InputDispatcher::get().setCapture([this](const eng::DeliveredInput& e) { capture(e); });
+  auto& input = eng::InputDispatcher::get();
+  input.setCapture([this](const eng::DeliveredInput& e) { capture(e); });
+  input.setDeliveryGate(&mayAct);
 }
 
 Lockstep::~Lockstep() {
+  eng::InputDispatcher::get().setDeliveryGate(nullptr);
   eng::InputDispatcher::get().setCapture(nullptr);
   showNotice(false);
 }

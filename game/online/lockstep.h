@@ -6,6 +6,8 @@
 // "waiting for the other player" notice shows over the game, which keeps
 // drawing. Each device's keys act for its own player: the guest's player-1
 // keys press player 2's, and in play the host's player-2 keys do nothing.
+// Every delivered event carries its device (markSource), and the input gate
+// lets a device act only on its player's turn (mayAct, game/state/turns.h).
 #pragma once
 
 #include <cstdint>

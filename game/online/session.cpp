@@ -349,7 +349,7 @@ void Session::takeStep(uint64_t step, std::vector<eng::DeliveredInput>& merged) 
     const auto it = side.steps.find(at);
     if (it == side.steps.end()) return;
     for (eng::DeliveredInput e : it->second) {
-      if (guest && !e.isKey) e.source += kGuestTouchSource;
+      e.source = markSource(e.source, guest ? Device::Guest : Device::Host);
       merged.push_back(e);
     }
     side.steps.erase(it);

@@ -22,6 +22,7 @@
 #include "engine/input/input_dispatcher.h"
 #include "engine/net/link.h"
 #include "game/online/protocol.h"
+#include "game/state/turns.h"
 
 namespace zorvane::online {
 
@@ -39,9 +40,6 @@ inline constexpr double kAnswerSeconds = 10;
 // Shortest time between two batches of steps: 120 messages a second at
 // most, half the relay's limit.
 inline constexpr double kBatchSeconds = 1.0 / 120.0;
-// Touch sources of the guest are moved by this much, so that its fingers
-// and the host's are never taken for one another.
-inline constexpr int64_t kGuestTouchSource = int64_t{1} << 40;
 // Why a side stops when its run reached its end (finish's `why`).
 inline constexpr const char* kDone = "done";
 
@@ -81,8 +79,8 @@ class Session {
   void addLocalInput(uint64_t step, const std::vector<eng::DeliveredInput>& events);
   // Both sides' input for `step` is in.
   bool hasStep(uint64_t step) const;
-  // The input step `step` delivers: the host's, then the guest's (its touch
-  // sources moved by kGuestTouchSource). Forgets that step.
+  // The input step `step` delivers: the host's, then the guest's, each
+  // event's source marked with its side (markSource). Forgets that step.
   void takeStep(uint64_t step, std::vector<eng::DeliveredInput>& merged);
   // This side's state hash after `step` (a multiple of kHashSteps).
   void addLocalHash(uint64_t step, uint64_t hash);

@@ -332,6 +332,69 @@ TEST_F(InputTest, ACaptureTakesTheDevicesInputAndOnlyQueuedDeliveredInputIsHeard
   EXPECT_EQ(heard, (Log{"+139", "+125"}));
 }
 
+// Online play's gate: each key press and touch beginning is judged as it
+// is delivered, after what came before it; a refused one is dropped with
+// its release, or its moves and end, and neither listeners nor the observer
+// hear any of it; a touch let in goes on to its end whatever comes after.
+TEST_F(InputTest, AGateJudgesEachPressAndBeginningAsItIsDelivered) {
+  Log heard, observed;
+  int64_t blocked = 5;
+  KeyListener k;
+  k.onPressed = [&](KeyCode c) {
+    heard.push_back("+" + std::to_string(int(c)));
+    if (c == letterKey('X')) blocked = 6;
+  };
+  k.onReleased = [&](KeyCode c) { heard.push_back("-" + std::to_string(int(c))); };
+  auto node = addNode();
+  input().addKeyListener(node.get(), k);
+  Recorder touches;
+  input().addTouchListener(node.get(), touches.listener("n", true, false));
+  input().setDeliveryObserver([&](const DeliveredInput& e) {
+    observed.push_back((e.isKey ? "k" : "t") + std::to_string(e.source));
+  });
+  input().setDeliveryGate([&](const DeliveredInput& e) { return e.source != blocked; });
+  auto key = [](char c, bool pressed, int64_t source) {
+    DeliveredInput e;
+    e.isKey = true;
+    e.key = letterKey(c);
+    e.pressed = pressed;
+    e.source = source;
+    input().queueDelivered(e);
+  };
+  auto touch = [](TouchPhase phase, int64_t source, float x) {
+    DeliveredInput e;
+    e.phase = phase;
+    e.source = source;
+    e.location = {x, 10};
+    input().queueDelivered(e);
+  };
+  key('A', true, 5);                // refused
+  touch(TouchPhase::Began, 5, 10);  // refused
+  touch(TouchPhase::Began, 6, 20);  // let in
+  key('X', true, 6);                // let in; from now on 6 is refused
+  key('B', true, 6);                // refused
+  touch(TouchPhase::Began, 7, 30);  // let in
+  Director::get().step();
+  key('A', false, 5);
+  key('X', false, 6);
+  key('B', false, 6);
+  touch(TouchPhase::Moved, 5, 15);
+  touch(TouchPhase::Ended, 5, 15);
+  touch(TouchPhase::Moved, 6, 25);
+  touch(TouchPhase::Ended, 6, 25);
+  Director::get().step();
+  const std::string a = std::to_string(int(letterKey('A'))),
+                    x = std::to_string(int(letterKey('X')));
+  EXPECT_EQ(heard, (Log{"+" + x, "-" + x}));
+  EXPECT_EQ(touches.log, (Log{"n:b0@20,10", "n:b1@30,10", "n:m0@25,10", "n:e0@25,10"}));
+  EXPECT_EQ(observed, (Log{"t6", "k6", "t7", "k6", "t6", "t6"}));
+  input().setDeliveryGate(nullptr);
+  key('A', true, 5);
+  Director::get().step();
+  EXPECT_EQ(heard.back(), "+" + a);
+  input().setDeliveryObserver({});
+}
+
 TEST(KeyCodes, SdlKeysMapToTheEngineTable) {
   const std::pair<SDL_Keycode, int> table[] = {
       {SDLK_ESCAPE, 6},    {SDLK_AC_BACK, 6}, {SDLK_BACKSPACE, 7}, {SDLK_LCTRL, 14},

@@ -105,5 +105,25 @@ TEST_F(TouchButtonTest, HitTestFollowsATurnedParent) {
   EXPECT_EQ(events, (std::vector<int>{0, 2}));
 }
 
+// A filter keeps some fingers off the button: they reach what lies under it
+// as if the button were not there, and carry their source to the filter.
+TEST_F(TouchButtonTest, AFilteredOutTouchPassesToWhatLiesUnder) {
+  std::vector<int> under, events;
+  auto below = addButton({100, 100}, under);
+  auto button = addButton({100, 100}, events);
+  std::vector<int64_t> asked;
+  button->setTouchFilter([&asked](const Touch& t) {
+    asked.push_back(t.source);
+    return t.source != 2;
+  });
+  touch(TouchPhase::Began, 100, 100, 2);
+  touch(TouchPhase::Ended, 100, 100, 2);
+  touch(TouchPhase::Began, 100, 100, 1);
+  touch(TouchPhase::Ended, 100, 100, 1);
+  EXPECT_EQ(asked, (std::vector<int64_t>{2, 1}));
+  EXPECT_EQ(events, (std::vector<int>{0, 2}));
+  EXPECT_EQ(under, (std::vector<int>{0, 2}));
+}
+
 }  // namespace
 }  // namespace eng::test

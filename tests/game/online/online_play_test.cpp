@@ -285,7 +285,17 @@ std::vector<std::string> scenesIn(const std::string& events) {
 // guest's Enter presses lead both games through the same screens into the
 // fight, ending in the same world.
 TEST(OnlinePlay, AGameHostedFromTheMainMenuMeetsItsGuestAndBothPlayInStep) {
-  writeFile(scratchFolder() + "menu-host.txt", kMenuHostScript);
+  // Each player takes its own turns: the host player 1's fighter, the
+  // difficulty and the stage by keys its meeting screen ignores (4 and 1:
+  // Jon or a locked one, brutal or easy, stage 1 or a locked one), the guest
+  // player 2's fighter by Enter.
+  std::string hostKeys = kMenuHostScript;
+  for (int i = 2; i <= 14; ++i) {
+    const std::string t = std::to_string(i);
+    hostKeys +=
+        t + " key down 80\n" + t + ".1 key up 80\n" + t + ".5 key down 77\n" + t + ".6 key up 77\n";
+  }
+  writeFile(scratchFolder() + "menu-host.txt", hostKeys);
   std::string enters;
   for (int i = 2; i <= 14; ++i)
     enters += std::to_string(i) + " key down 10\n" + std::to_string(i) + ".1 key up 10\n";

@@ -195,8 +195,8 @@ TEST(OnlineSession, BothSidesDeliverTheSameInputAfterTheDelayAcrossDelaysAndReor
     // Host's input first, each side's own input `delay` steps after it was given.
     const auto& at = m.host.delivered[5 + c.delay - 1];
     ASSERT_EQ(at.size(), 2u);
-    EXPECT_EQ(at[0].source, 1);  // the host's touch
-    EXPECT_EQ(at[1].source, 1 + kGuestTouchSource);
+    EXPECT_EQ(at[0].source, 1 + kHostSource);  // the host's touch
+    EXPECT_EQ(at[1].source, 1 + kGuestSource);
     EXPECT_EQ(at[1].location.y, 1e-7f);  // bit for bit
     EXPECT_EQ(m.host.session->phase(), Session::Phase::Playing);
     EXPECT_EQ(m.host.session->endMessage(), "");
