@@ -455,9 +455,9 @@ bool parseReplay(std::string_view text, Replay& replay, ReplayError& error) {
   }
   if (state.sum && state.sumValue != replayHeaderSum(replay)) {
     error = {state.sumLine,
-             "the seed, random, fight, start, held, held-touches, global or pack lines were "
-             "edited after the "
-             "fight was recorded: they do not add up to the sum line"};
+             "the seed, random, random-after, fight, start, held, held-touches, saves-left, "
+             "global or pack lines were edited after the fight was recorded: they do not add up "
+             "to the sum line"};
     replay = Replay{};
     return false;
   }

@@ -27,6 +27,13 @@ const char* const kGood =
     "900 key up 127\n"
     "end 1000 0123456789abcdef\n";
 
+// Whether the message of an edited header names `line` among the lines the
+// sum covers, as the player reads it.
+bool namesLine(const std::string& message, const std::string& line) {
+  return message.find(' ' + line + ',') != std::string::npos ||
+         message.find(' ' + line + ' ') != std::string::npos;
+}
+
 TEST(ReplayFileTest, ReadsEveryItemAndWritesItBackUnchanged) {
   Replay r;
   ReplayError error;
@@ -168,8 +175,6 @@ TEST(ReplayFileTest, KeysReadByCodeByNameOrBoth) {
   EXPECT_NE(text.find("\nheld Space A Digit3\n"), std::string::npos) << text;
 }
 
-// The sum line covers the header from the seed on: an edit there is refused,
-// at the sum's line; the build line and the events are not part of it.
 // Touches down when the fight began are written only when there are some, in
 // the one format that knows them; a replay without them stays format 2.
 TEST(ReplayFileTest, HeldTouchesNeedFormatThreeAndOnlyThen) {
@@ -191,13 +196,18 @@ TEST(ReplayFileTest, HeldTouchesNeedFormatThreeAndOnlyThen) {
   edited.replace(edited.find(" swallowed\n"), 10, " free");
   EXPECT_FALSE(parseReplay(edited, again, error));
   EXPECT_NE(error.message.find("edited"), std::string::npos) << error.message;
+  EXPECT_TRUE(namesLine(error.message, "held-touches")) << error.message;
 }
 
+// The sum line covers the header from the seed on: an edit there is refused,
+// at the sum's line; the build line and the events are not part of it.
+// The message names every line it covers.
 TEST(ReplayFileTest, AnEditedHeaderDoesNotAddUpToItsSum) {
   Replay r;
   ReplayError error;
   ASSERT_TRUE(parseReplay(kGood, r, error));
   r.pack = {{"images", 0x1234}, {"top-level", 0x5678}};
+  r.savesLeft = 2;
   const std::string text = formatReplay(r);
   Replay again;
   ASSERT_TRUE(parseReplay(text, again, error)) << error.message << "\n" << text;
@@ -209,15 +219,24 @@ TEST(ReplayFileTest, AnEditedHeaderDoesNotAddUpToItsSum) {
     return t.replace(at, from.size(), to);
   };
   const int sumLine = int(std::count(text.begin(), text.begin() + text.find("\nsum "), '\n')) + 2;
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"seed 42", "seed 43"},
-           {"random 0000000000000001", "random 0000000000000003"},
-           {"fight 3 2 2", "fight 3 1 2"},
-           {"global comeHere 1", "global comeHere 0"},
-           {"pack images 0000000000001234", "pack images 0000000000001235"}}) {
+  struct Edit {
+    std::string line, from, to;
+  };
+  for (const auto& [line, from, to] : std::vector<Edit>{
+           {"seed", "seed 42", "seed 43"},
+           {"random", "random 0000000000000001", "random 0000000000000003"},
+           {"random-after", "random-after 0000000000000002", "random-after 0000000000000004"},
+           {"fight", "fight 3 2 2", "fight 3 1 2"},
+           {"start", "start 700 fade", "start 699 fade"},
+           {"held", "\nheld ", "\nheld 60 "},
+           {"saves-left", "saves-left 2", "saves-left 3"},
+           {"global", "global comeHere 1", "global comeHere 0"},
+           {"pack", "pack images 0000000000001234", "pack images 0000000000001235"}}) {
     EXPECT_FALSE(parseReplay(edited(from, to), again, error)) << from;
     EXPECT_EQ(error.line, sumLine) << from;
-    EXPECT_NE(error.message.find("edited"), std::string::npos) << error.message;
+    EXPECT_NE(error.message.find("edited after the fight was recorded"), std::string::npos)
+        << error.message;
+    EXPECT_TRUE(namesLine(error.message, line)) << line << ": " << error.message;
   }
   EXPECT_TRUE(parseReplay(edited("build 0.1.0+abc", "build other"), again, error)) << error.message;
   EXPECT_TRUE(parseReplay(edited("900 key up 127 D", "900 key up 124 A"), again, error))
