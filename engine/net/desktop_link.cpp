@@ -188,6 +188,7 @@ class DesktopLink final : public Link {
     ws_.async_handshake(answer_, where_, path_, [this](beast::error_code ec) {
       if (state_ == State::Closed) return;
       if (ec) return refused(ec);
+      answer_ = {};  // kept only to quote a refusal
       state_ = State::Open;
       read();
       write();
