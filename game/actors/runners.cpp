@@ -6,6 +6,7 @@
 // with the hit reactions; hits on them are resolved by the contact handler.
 // Depends on runner_state.h (flags and kind), move_steps.h (positions and
 // boxes), the tag table and the engine's sprites, bars, particles and bodies.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -43,8 +44,10 @@ constexpr RunnerLook kCopLook = {"images/cops/cop.png", 0.08f,        node::kCop
 constexpr RunnerLook kBanditLook = {
     "images/cops/bandit.png", 0.29f, node::kBanditShadow, {0.8f, 3.5f}, {0.7f, 1.25f}, "banditRun"};
 // Brain calls (half a run animation apart) a runner above the street's top
-// may find its target in reach before it steps down instead.
+// may find its target in reach before it steps down instead, and before it
+// steps down beside the target rather than straight at it.
 constexpr int kCallsInReachAboveTheStreet = 20;
+constexpr int kCallsBeforeSteppingBeside = 40;
 constexpr const char* kRunnerShadow = "images/backscape/shadow.png";
 constexpr const char* kRunnerHealthBar = "images/healthbar.png";
 constexpr const char* kRunnerStrikeBox = "images/menu/wait.png";
@@ -153,6 +156,26 @@ eng::Node* chasedFighter(const EndlessFightScene& layer, const eng::Node& runner
   return tag > 0 ? layer.getChildByTag(tag) : nullptr;
 }
 
+// Whether a runner above the street, its target in reach all along, has
+// stepped down at it for a while and is still up there: stacked on a fighter
+// on the top's edge, its steps straight down press on the fighter's body,
+// which holds it up, so it steps down beside the fighter instead.
+bool stepsBeside(eng::Node& runner) {
+  const RunnerFlags* flags = runnerFlags(&runner);
+  return flags && flags->callsInReachAboveTheStreet > kCallsBeforeSteppingBeside;
+}
+
+// Where a runner stepping beside its target aims: on the runner's side, its
+// box edge to edge with the target's, no higher than the street's top.
+// Steps line the runner's left edge up with the aim's, so the aim is the
+// target's place moved by one box.
+moves::Place besideOf(const moves::Place& runner, const moves::Place& target) {
+  moves::Place aim = target;
+  aim.pos.x += runner.pos.x < target.pos.x ? -runner.box.width : target.box.width;
+  aim.pos.y = std::min(aim.pos.y, moves::streetNow().top);
+  return aim;
+}
+
 bool inReach(const moves::Place& r, const moves::Place& t) {
   return r.pos.distance(t.pos) <= 0.5f * r.box.width + 0.5f * t.box.width;
 }
@@ -197,7 +220,7 @@ void actOutOfReach(EndlessFightScene& layer, eng::Node* runner, eng::Node* targe
     }
   }
   const RunChoice run = chooseRun(moves::placeOf(*runner), moves::placeOf(*target));
-  if (run.dirX == 0) return;
+  if (run.dirX == 0 && !stepsBeside(*runner)) return;
   cop ? layer.makeCopRun(runner, target, run.dirX, run.dirY)
       : layer.makeBanditRun(runner, target, run.dirX, run.dirY);
   setRunnerState(runner, RunnerState::Running);
@@ -239,7 +262,8 @@ void runStep(eng::Node* runner, eng::Node* target, const char* key) {
   eng::Animation* run = eng::AnimationCache::get().getAnimation(key);
   if (!run) return;
   const moves::Place from = moves::placeOf(*runner);
-  const moves::Place to = moves::placeOf(*target);
+  moves::Place to = moves::placeOf(*target);
+  if (stepsBeside(*runner)) to = besideOf(from, to);
   const float dist = from.pos.distance(to.pos);
   if (dist < 1e-3f) return;  // standing on the target: no direction to step in
   const float stride = from.box.width / dist;

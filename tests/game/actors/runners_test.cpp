@@ -361,6 +361,44 @@ TEST_F(RunnersTest, ARunnerAboveTheStreetInReachTooLongStepsDown) {
   }
 }
 
+// A runner stacked on top of a fighter standing on the top's edge, the two
+// bodies touching and their left edges lined up (where its steps bring it),
+// can neither strike (its blows pass over the fighter) nor step straight down
+// (the fighter's body holds it up): it comes down onto the street beside the
+// fighter instead, and the two fight there.
+TEST_F(RunnersTest, ARunnerStackedOnAFighterOnTheTopsEdgeComesDownBesideIt) {
+  const float top = moves::streetNow().top;
+  struct Case {
+    const char* what;
+    int kind;
+    float edges;  // 0: centres lined up, 1: left edges lined up
+  } cases[] = {
+      {"cop, left edges lined up", 0, 1},
+      {"cop, centres lined up", 0, 0},
+      {"bandit, left edges lined up", 1, 1},
+      {"bandit, centres lined up", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::random().clearScript();
+    standAt(p1, {640, top});
+    RunnerSprite* r = spawn(c.kind);  // its brain running
+    ASSERT_NE(r, nullptr);
+    const eng::Size rb = boxOf(r), fb = boxOf(p1);
+    const float touching = radiusOf(bodyOf(p1)) + 0.5f * boxSizeOf(bodyOf(r)).height;
+    r->setPosition(640 + c.edges * 0.5f * (rb.width - fb.width), top + touching);
+    // Each step until it strikes from the street, for at most a minute.
+    int step = 0;
+    const auto strikesFromTheStreet = [&] {
+      return r->getPositionY() <= top && stateOf(r) == RunnerState::Striking;
+    };
+    for (; step < 60 * 60 && !strikesFromTheStreet(); ++step) steps(1);
+    EXPECT_TRUE(strikesFromTheStreet())
+        << "after a minute at (" << r->getPositionX() << ", " << r->getPositionY() << ")";
+    r->removeFromParent();
+  }
+}
+
 TEST_F(RunnersTest, ARunnerWhoseFighterIsGoneStandsStill) {
   RunnerSprite* r = standing(0, {300, 300});
   ASSERT_NE(r, nullptr);
