@@ -26,7 +26,9 @@
 #      cross into level 2 at the same step in the same state, and both end in
 #      the same state hash; then the native
 #      game hosts (keys from a script), a page joins by ?join=CODE and plays
-#      by touch, and the desktop and the page end in the same state hash.
+#      by touch, and the desktop and the page end in the same state hash;
+#      and a desktop and a page leave the main menu's first message box by
+#      the same keys, to the same state.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

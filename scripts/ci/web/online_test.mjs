@@ -13,7 +13,8 @@
 // warning of the game's fails the run; screenshots go to OUT_DIR.
 // Then a desktop and a phone: the native game (headless, keys from a script)
 // hosts a room, a page joins it by ?join=CODE, the page's touches walk and
-// punch player 2, and both end in the same state hash.
+// punch player 2, and both end in the same state hash; and a desktop and a
+// page leave the main menu's message box by the same keys, to one state.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -132,6 +133,38 @@ async function fightToLevelTwo(sides) {
   return pilots;
 }
 
+// A desktop and a page go through the same screens from the same input: the
+// desktop hosts a game that starts at the main menu, whose first showing
+// asks for a review. The page shows that in its window, the headless desktop
+// shows nothing; the desktop's Enter, twice, leaves the menu for the fighter
+// selection. Both must end in the same state (a box holding the page's input
+// alone would keep the page in the menu, and both would report a desync).
+async function desktopAndPageThroughTheMenu() {
+  const folder = mkdtempSync(join(tmpdir(), 'zorvane-online-menu-'));
+  profiles.push(folder);
+  mkdirSync(join(folder, 'data'));
+  writeFileSync(join(folder, 'keys.txt'), '1 key down 10\n1.1 key up 10\n1.5 key down 10\n1.6 key up 10\n');
+  const seconds = 4;
+  const game = spawn(gameExe, ['--headless', '--quiet', '--data-dir', join(folder, 'data'), '--host', '--relay', relay,
+    '--seed', '7', '--seconds', String(seconds), '--hash', '--input', join(folder, 'keys.txt')],
+  { stdio: ['ignore', 'pipe', 'pipe'] });
+  desktop = game;
+  let out = '', err = '';
+  game.stdout.on('data', (d) => { out += d; });
+  game.stderr.on('data', (d) => { err += d; });
+  const ended = new Promise((resolve) => game.on('exit', resolve));
+  const room = (await until('the menu desktop\'s room code', 20, () => out.match(/room ([A-Z]{6})/)))[1];
+  const page = await openPage(`${origin}/?join=${room}&relay=${encodeURIComponent(relay)}` +
+    `&args=${encodeURIComponent(`--quiet --seconds ${seconds} --hash`)}`, 'menu-phone');
+  watched = [[page, 'menu-phone']];
+  const pageHash = await until('the menu phone\'s closing hash', 60, () => page.lines.find((l) => /^[0-9a-f]{16}$/.test(l)));
+  const status = await Promise.race([ended, new Promise((r) => setTimeout(() => r('still running'), 20000))]);
+  if (status !== 0) await fail(`the menu desktop ended with ${status}: ${err.trim()}`);
+  const desktopHash = out.trim().split('\n').pop();
+  if (desktopHash !== pageHash) await fail(`through the menu, the desktop ends in ${desktopHash}, the phone in ${pageHash}`);
+  console.log(`web online test: a desktop and a page left the main menu's review request by the same keys, both ending in ${pageHash}`);
+}
+
 const [, port] = await startRelay(relayExe, relays);
 if (!port) await fail('the relay did not start');
 const relay = `ws://127.0.0.1:${port}/`;
@@ -218,6 +251,8 @@ const desktopHash = desktopOut.trim().split('\n').pop();
 if (desktopHash !== phoneHash) await fail(`the desktop host ends in ${desktopHash}, the phone in ${phoneHash}`);
 await phone.screenshot({ path: join(outDir, 'online-phone-with-desktop.png') });
 console.log(`web online test: a desktop hosted room ${desktopCode}, a page joined it, and both ended in the same hash ${phoneHash}`);
+
+await desktopAndPageThroughTheMenu();
 
 for (const browser of browsers) await browser.close();
 server.close();
