@@ -47,14 +47,15 @@ bool isRunner(const eng::Node& n) {
 }
 
 // What a partner may be sent after: a runner, the opponent, a drum or a loose
-// cannon. A drum or cannon shoved off the street's band, further above its
-// top or below its bottom than `strike` (how near the partner must be to
-// strike), is left alone: the partner's steps keep to the band, so it could
-// only run at it for ever.
+// cannon. A drum or cannon shoved off the street, further above its top,
+// below its bottom or behind its left limit than `strike` (how near the
+// partner must be to strike), is left alone: the partner's steps keep to the
+// street, so it could only run at it for ever.
 bool isPartnerEnemy(const eng::Node& n, const moves::Street& street, float strike) {
   if (n.getTag() == node::kLooseProp) {
-    const float y = n.getPositionY();
-    return y >= street.bottom - strike && y <= street.top + strike;
+    const eng::Vec2 at = n.getPosition();
+    return at.y >= street.bottom - strike && at.y <= street.top + strike &&
+           at.x >= street.reachLeft - strike;
   }
   return isRunner(n) || n.getTag() == node::kVillain;
 }

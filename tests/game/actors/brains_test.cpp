@@ -417,10 +417,11 @@ TEST_F(Brains, PartnerIsPairedWithItsNearestEnemy) {
   }
 }
 
-// A drum shoved off the street's band, further than the partner strikes from
-// its edge, is out of the reach of every step the partner may take: it goes
-// after the runner further off instead. A drum just off the band, or ahead
-// along the street, is still the nearest enemy.
+// A drum shoved off the street (above its top, below its bottom or behind its
+// left limit), further than the partner strikes from its edge, is out of the
+// reach of every step the partner may take: it goes after the runner further
+// off instead. A drum just off the street, or ahead along it, is still the
+// nearest enemy.
 TEST_F(Brains, PartnerLeavesADrumShovedOffTheStreet) {
   const moves::Street street = moves::streetNow();
   struct Case {
@@ -433,12 +434,16 @@ TEST_F(Brains, PartnerLeavesADrumShovedOffTheStreet) {
       {"just below the bottom", {600, street.bottom - 10}, true},
       {"just above the top", {600, street.top + 10}, true},
       {"ahead of the level's end", {street.right + 100, street.bottom + 40}, true},
+      {"far behind the left limit", {street.reachLeft - 200, street.bottom + 40}, false},
+      {"just behind the left limit", {street.reachLeft - 10, street.bottom + 40}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     layer->removeAllChildren();
     renewDataSets();
-    const eng::Vec2 at{c.drum.x, c.drum.y > street.top ? street.top : street.bottom};
+    // The partner as near the drum as its steps may bring it.
+    const eng::Vec2 at{std::max(c.drum.x, street.reachLeft),
+                       c.drum.y > street.top ? street.top : street.bottom};
     eng::Node* partner = addRecordFighter("girl", node::partnerTag(0), at);
     eng::Node* drum = addDrum(c.drum);
     eng::Node* runner = addRunner({at.x + 400, at.y});
