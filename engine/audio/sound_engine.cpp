@@ -438,8 +438,12 @@ SoundEngine& SoundEngine::get() {
 SoundEngine::SoundEngine() : backend_(std::make_unique<SilentBackend>()) {}
 SoundEngine::~SoundEngine() = default;
 
+// A device already open stays (a later run of the same start): closing and
+// opening it again between two screens would be heard, and a page's audio
+// callback can still come for the device just closed.
 bool SoundEngine::startWithDevice() {
-  backend_.reset();  // close any device before opening again
+  if (backend_ && backend_->hasDevice()) return true;
+  backend_.reset();
   if (auto mixer = MixerBackend::open()) {
     backend_ = std::move(mixer);
     return true;

@@ -79,7 +79,8 @@ class SoundEngine {
   static SoundEngine& get();
   ~SoundEngine();
 
-  // Opens the audio device; on failure warns, runs headless and returns false.
+  // Opens the audio device (one already open is kept); on failure warns, runs
+  // headless and returns false.
   bool startWithDevice();
   void startHeadless();
   // Stops everything, frees every sound and closes the device.
