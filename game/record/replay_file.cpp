@@ -85,7 +85,7 @@ std::string str(std::string_view word) {
 struct ParseState {
   bool magic = false, build = false, seed = false, random = false, randomAfter = false,
        fight = false, start = false, held = false, heldTouches = false, savesLeft = false,
-       sum = false, end = false;
+       leadIn = false, sum = false, end = false;
   int format = 0;
   uint64_t lastStep = 0;
   uint64_t sumValue = 0;
@@ -261,6 +261,14 @@ std::string parseHeader(const Words& w, ParseState& s, Replay& r) {
     r.savesLeft = static_cast<int>(left);
     return "";
   }
+  if (item == "lead-in") {
+    if (s.leadIn) return "a second 'lead-in' line";
+    s.leadIn = true;
+    if (s.format < 4) return "a lead-in line needs replay format 4";
+    if (w.size() != 2 || !isPlainWord(w[1])) return "a lead-in line is 'lead-in <scene name>'";
+    r.leadIn = str(w[1]);
+    return "";
+  }
   if (item == "pack") {
     if (w.size() != 3 || !isPlainWord(w[1])) return "a pack line is 'pack <folder> <16 hex>'";
     uint64_t hash = 0;
@@ -334,7 +342,7 @@ std::string parseLine(const Words& w, ParseState& s, Replay& r, int lineNo) {
     int& format = s.format;
     if (w.size() != 2 || w[0] != "zorvane-replay") return "not a replay: no 'zorvane-replay' line";
     if (!parseNumber(w[1], format) || format < 1 || format > kReplayFormat)
-      return "replay format " + quoted(w[1]) + " is not known to this build (it reads 1 to 3)";
+      return "replay format " + quoted(w[1]) + " is not known to this build (it reads 1 to 4)";
     s.magic = true;
     return "";
   }
@@ -456,7 +464,8 @@ bool parseReplay(std::string_view text, Replay& replay, ReplayError& error) {
   if (state.sum && state.sumValue != replayHeaderSum(replay)) {
     error = {state.sumLine,
              "the seed, random, random-after, fight, start, held, held-touches, saves-left, "
-             "global or pack lines were edited after the fight was recorded: they do not add up "
+             "lead-in, global or pack lines were edited after the fight was recorded: they do not "
+             "add up "
              "to the sum line"};
     replay = Replay{};
     return false;
@@ -542,6 +551,7 @@ std::string formatHeader(const Replay& r) {
     appendNumber(out, r.savesLeft);
     out += '\n';
   }
+  if (!r.leadIn.empty()) out += "lead-in " + r.leadIn + '\n';
   for (const auto& [name, value] : r.globals) out += "global " + name + ' ' + orTilde(value) + '\n';
   for (const auto& [folder, hash] : r.pack) {
     out += "pack " + folder + ' ';
@@ -564,10 +574,12 @@ uint64_t replayHeaderSum(const Replay& r) {
 }
 
 std::string formatReplay(const Replay& r) {
-  // Format 2 readers know every line but held-touches: only a fight that
-  // began under a finger needs format 3.
-  std::string out = std::string("zorvane-replay ") + (r.heldTouches.empty() ? "2" : "3") +
-                    "\nbuild " + orTilde(r.build) + '\n' + formatHeader(r) + "sum ";
+  // Format 2 readers know every line but held-touches and lead-in: only a
+  // fight that began under a finger needs format 3, and only a recording
+  // that ends inside its opening fade format 4.
+  const char* format = !r.leadIn.empty() ? "4" : !r.heldTouches.empty() ? "3" : "2";
+  std::string out = std::string("zorvane-replay ") + format + "\nbuild " + orTilde(r.build) + '\n' +
+                    formatHeader(r) + "sum ";
   appendHex(out, replayHeaderSum(r));
   out += '\n';
   // Events and checks interleaved by step, checks after the events of their step.

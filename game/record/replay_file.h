@@ -6,16 +6,16 @@
 // with the step that delivered it, state hashes along the way and the closing
 // state hash. One item a line:
 //
-//   zorvane-replay 3                             (2 without held touches; 1 read too)
-//   build <text without spaces>
-//   seed <decimal>
-//   random <16 hex> <16 hex> <16 hex> <16 hex>   before the fight was built
-//   random-after <16 hex> x 4                      at the end of that step
-//   fight <stage> <difficulty> <mode> <opponent or ~> <team, comma-separated, or ~>
-//   start <step> launch | start <step> fade <seconds>   (a faded start after step 0)
-//   held <key>...                               (optional)
-//   held-touches <source> <id> <x> <y> free|swallowed ...   (optional, format 3)
+//   zorvane-replay 4                             (3 without lead-in, 2 without held touches; 1 read
+//   too) build <text without spaces> seed <decimal> random <16 hex> <16 hex> <16 hex> <16 hex>
+//   before the fight was built random-after <16 hex> x 4                      at the end of that
+//   step fight <stage> <difficulty> <mode> <opponent or ~> <team, comma-separated, or ~> start
+//   <step> launch | start <step> fade <seconds>   (a faded start after step 0) held <key>...
+//   (optional) held-touches <source> <id> <x> <y> free|swallowed ...   (optional, format 3)
 //   saves-left <n>                              (optional) today's saves left at the start
+//   lead-in <scene name>                        (optional, format 4) the scene the fight
+//                                                 faded in from, where the recording ends
+//                                                 with that scene still on (inside the fade)
 //   global <name> <value or ~>                  (any number)
 //   pack <folder> <16 hex>                      hash of an asset folder's files (any number)
 //   sum <16 hex>                                hash of the lines from seed to here
@@ -41,8 +41,9 @@
 
 namespace zorvane {
 
-// The newest format this build reads; it writes 2 unless a touch was held.
-inline constexpr int kReplayFormat = 3;
+// The newest format this build reads; it writes 2 unless a touch was held (3)
+// or the recording ended inside the fight's opening fade (4).
+inline constexpr int kReplayFormat = 4;
 // Most input events one step may deliver, in a replay or an input script:
 // far beyond any hands and pads (60,000 a second), and a bound on the work
 // of one step.
@@ -93,6 +94,9 @@ struct Replay {
   // Rewarded saves the player had left today when the fight was built; -1:
   // not recorded (older files), the replay then counts from its own folder.
   int savesLeft = -1;
+  // The running scene's name at the end when that is still the scene the
+  // fight faded in from (the state hash names it); empty otherwise.
+  std::string leadIn;
   std::vector<std::pair<std::string, std::string>> globals;  // value "" reads as ~
   std::vector<std::pair<std::string, uint64_t>> pack;        // asset folder, hash of its files
   std::vector<ReplayEvent> events;                           // in step order, all after startStep

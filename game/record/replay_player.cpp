@@ -91,10 +91,11 @@ void ReplayPlayer::start() {
     eng::random().setState(replay_.randomAfter);
     return;
   }
-  // An empty scene stands for the one the fight replaced; the clock resumes
-  // just before the building step, with the keys that were down then.
+  // An empty scene stands for the one the fight replaced (by its name where
+  // the recording ended with it still on); the clock resumes just before the
+  // building step, with the keys that were down then.
   auto lead = eng::Scene::create();
-  lead->setName("ReplayLeadIn");
+  lead->setName(replay_.leadIn.empty() ? "ReplayLeadIn" : replay_.leadIn);
   director.runWithScene(lead.get());
   director.setFrame(replay_.startStep - 1);
   for (const int code : replay_.heldKeys)

@@ -7,6 +7,7 @@
 #include <unistd.h>  // getpid: file names unique across parallel runs
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -205,8 +206,17 @@ void ReplayRecorder::finish() {
 
 void ReplayRecorder::close() {
   if (phase_ == Phase::Built && !scene_) replay_.randomAfter = eng::random().getState();
-  replay_.endStep = std::max<uint64_t>(eng::Director::get().getFrame(), replay_.startStep + 1);
+  auto& director = eng::Director::get();
+  replay_.endStep = std::max<uint64_t>(director.getFrame(), replay_.startStep + 1);
   replay_.endHash = stateHash();
+  // Ended inside the fight's opening fade: the scene it replaces is still on,
+  // and the closing state names it.
+  const eng::Scene* running = director.getRunningScene();
+  const auto fadeSteps =
+      static_cast<uint64_t>(std::ceil(replay_.fadeSeconds / director.getAnimationInterval()));
+  const bool inFade = !replay_.launch && director.isFading() && director.isLeavingScene() &&
+                      replay_.endStep <= replay_.startStep + fadeSteps;
+  replay_.leadIn = inFade && running ? running->getName() : "";
   // Nothing after the end; checks at the closing step repeat the end.
   std::erase_if(replay_.checks, [&](const ReplayCheck& c) { return c.step >= replay_.endStep; });
   phase_ = Phase::Idle;

@@ -89,7 +89,7 @@ TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
   } cases[] = {
       {"", 0, "empty"},
       {"hello\n", 1, "not a replay"},
-      {"zorvane-replay 4\n", 1, "format"},
+      {"zorvane-replay 5\n", 1, "format"},
       {"zorvane-replay 0\n", 1, "format"},
       {"zorvane-replay 1\nstart 0 fade 0.5\n", 2, "after step 0"},
       {head + "12 key down 127 A\n", 8, "is not the key 'A'"},
@@ -123,6 +123,11 @@ TEST(ReplayFileTest, ReportsTheFirstBadLineByNumber) {
       {head + "check 12 xyz\n", 8, "check"},
       {head + "held 1 x\n", 8, "held"},
       {head + "global a b c\n", 8, "global"},
+      // The lead-in scene: format 4 only, one plain name, once.
+      {head + "lead-in FightAgainst\n", 8, "format 4"},
+      {"zorvane-replay 4\n" + head.substr(17) + "lead-in\n", 8, "lead-in"},
+      {"zorvane-replay 4\n" + head.substr(17) + "lead-in A B\n", 8, "lead-in"},
+      {"zorvane-replay 4\n" + head.substr(17) + "lead-in A\nlead-in A\n", 9, "second"},
       // Held touches: format 3 only, groups of five, no source or id twice.
       {head + "held-touches 0 0 1 2 free\n", 8, "format 3"},
       {"zorvane-replay 3\n" + head.substr(17) + "held-touches 0 0 1 2\n", 8, "held-touches"},
@@ -177,6 +182,24 @@ TEST(ReplayFileTest, KeysReadByCodeByNameOrBoth) {
 
 // Touches down when the fight began are written only when there are some, in
 // the one format that knows them; a replay without them stays format 2.
+TEST(ReplayFileTest, ALeadInSceneNeedsFormatFourAndOnlyThen) {
+  Replay r;
+  ReplayError error;
+  ASSERT_TRUE(parseReplay(kGood, r, error));
+  r.leadIn = "FightAgainst";
+  const std::string text = formatReplay(r);
+  EXPECT_EQ(text.substr(0, 17), "zorvane-replay 4\n");
+  EXPECT_NE(text.find("\nlead-in FightAgainst\n"), std::string::npos) << text;
+  Replay again;
+  ASSERT_TRUE(parseReplay(text, again, error)) << error.message << "\n" << text;
+  EXPECT_EQ(again.leadIn, "FightAgainst");
+  EXPECT_EQ(formatReplay(again), text);
+  std::string edited = text;
+  edited.replace(edited.find("lead-in FightAgainst"), 20, "lead-in MenuScene");
+  EXPECT_FALSE(parseReplay(edited, again, error));
+  EXPECT_TRUE(namesLine(error.message, "lead-in")) << error.message;
+}
+
 TEST(ReplayFileTest, HeldTouchesNeedFormatThreeAndOnlyThen) {
   Replay r;
   ReplayError error;

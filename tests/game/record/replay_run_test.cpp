@@ -226,6 +226,44 @@ TEST_F(ReplayRun, FightReachedThroughTheMenusPlaysBackFromItsOwnStart) {
   EXPECT_NE(run.out.find("matches the recording"), std::string::npos) << run.out;
 }
 
+// The versus screen starts the fight at step 1545 with a half-second fade.
+// A run that ends inside that fade still shows the versus screen, and its
+// closing state names it: the replay's stand-in for that screen carries its
+// name (format 4's lead-in line), or the replay could never match. A run
+// that ends after the fade needs nothing of it.
+TEST_F(ReplayRun, ARecordingThatEndsInsideTheFightsOpeningFadePlaysBackToItsEnd) {
+  writeFile(tempPath("versus.txt"),
+            "12 key down 59\n12.1 key up 59\n13.5 key down 80\n13.6 key up 80\n"
+            "15 key down 77\n15.1 key up 77\n17 key down 77\n17.1 key up 77\n");
+  struct Case {
+    const char* seconds;
+    const char* end;
+    const char* format;
+    const char* leadIn;
+  };
+  const Case cases[] = {
+      {"25.92", "end 1555 ", "zorvane-replay 4", "lead-in FightAgainst"},
+      {"26.5", "end 1590 ", "zorvane-replay 2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const std::string dataDir = data_ + "/" + c.seconds;
+    const GameRun run = runGame("--seed 3 --seconds " + std::string(c.seconds) + " --input '" +
+                                tempPath("versus.txt") + "' --data-dir '" + dataDir + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto files = replaysIn(dataDir);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = readAll(files[0]);
+    EXPECT_EQ(lineOf(text, "start "), "start 1545 fade 0.5") << text;
+    EXPECT_EQ(lineOf(text, "end ").substr(0, 9), c.end) << text;
+    EXPECT_EQ(lineOf(text, "zorvane-replay "), c.format) << text;
+    EXPECT_EQ(lineOf(text, "lead-in "), c.leadIn) << text;
+    const GameRun played = runGame("--replay '" + files[0].string() + "'");
+    EXPECT_EQ(played.status, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("matches the recording"), std::string::npos) << played.out;
+  }
+}
+
 // A finger put down on the versus screen and still down when the fight
 // starts is moved onto the pad's right arrow in the fight and lifted there:
 // the fight hears its move and end, and so must the replay.
