@@ -389,6 +389,33 @@ TEST(OnlinePlay, AWindowedAndAHeadlessDeviceGoThroughTheSameScreens) {
   EXPECT_EQ(lastLine(guest.out()), lastLine(host.out()));
 }
 
+// An online game begun from the main menu whose guest is killed goes back
+// to the host's main menu with the line, and the host's run goes on there.
+TEST(OnlinePlay, AGameFromTheMenuWhoseGuestLeavesGoesBackToTheMenuWithTheLine) {
+  writeFile(scratchFolder() + "menu-host.txt", kMenuHostScript);
+  testing::RelayProcess relay({});
+  const std::string events = scratchFolder() + "left.jsonl";
+  Game host("left-host", with({"--skip-intro", "--input", scratchFolder() + "menu-host.txt",
+                               "--events", events, "--seconds", "6"},
+                              relayUrl(relay.port())));
+  const std::string code = host.room();
+  ASSERT_EQ(code.size(), 6u) << host.err();
+  Game guest("left-guest", with({"--join", code, "--seconds", "600"}, relayUrl(relay.port())));
+  // Killed as soon as the two games play, well before the host's 6 s.
+  for (int i = 0; i < 1000 && readAll(events).find("ChooseFighter") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  guest.killNow();
+  guest.wait();
+  EXPECT_EQ(host.wait(), 0) << host.err();
+  const std::string err = host.err();
+  EXPECT_TRUE(err.ends_with("the other player left\n")) << err;
+  const std::string log = readAll(events);
+  EXPECT_EQ(scenesIn(log),
+            (std::vector<std::string>{"MenuScene", "MeetingScene", "ChooseFighter", "MenuScene"}));
+  EXPECT_NE(log.find("the other player left\",\"title\":\"Online play\""), std::string::npos)
+      << log;
+}
+
 TEST(OnlinePlay, ARelayThatIsNotThereIsOneLineAndStatusOne) {
   Game game("alone", {"--host", "--fight", "--relay", "ws://127.0.0.1:1/"});
   EXPECT_EQ(game.wait(), 1);
