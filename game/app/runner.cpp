@@ -838,8 +838,11 @@ int runGame(const RunOptions& given) {
       return 2;
     }
   }
-  // Held by the page's runs too, which never return here.
-  static std::shared_ptr<RunChain> chain;
+  // Held for a page's runs, which never return here, and never destroyed at
+  // exit: the process may end inside a run's loop (the display lost), after
+  // the engine's objects the run refers to.
+  static auto* const held = new std::shared_ptr<RunChain>();
+  std::shared_ptr<RunChain>& chain = *held;
   chain = std::make_shared<RunChain>(given, options, scratch);
   if (!chain->loadTimeline()) return 2;
   chain->start();
