@@ -29,6 +29,13 @@ double Session::now() const {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The desktop's and the page's links already name the relay they could not
+// reach and say why; a reason that does not name it gets its address in front.
+std::string Session::connectFailure(const std::string& why) const {
+  if (why.find("relay") != std::string::npos) return why;
+  return "cannot reach the relay at " + config_.relay + ": " + why;
+}
+
 void Session::poll() {
   link_->poll();
   if (phase_ == Phase::Connecting && !asked_ && link_->state() == eng::Link::State::Open) {
@@ -41,8 +48,7 @@ void Session::poll() {
   if (phase_ == Phase::Ended) return;
   if (link_->state() == eng::Link::State::Closed) {
     const std::string why = link_->closeReason().empty() ? "the link closed" : link_->closeReason();
-    if (phase_ == Phase::Connecting)
-      return endWith("cannot reach the relay at " + config_.relay + ": " + why);
+    if (phase_ == Phase::Connecting) return endWith(connectFailure(why));
     if (phase_ != Phase::Playing) return endWith("online play stopped: " + why);
     if (!peerFinished_) {
       peerFinished_ = true;

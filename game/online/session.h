@@ -129,6 +129,7 @@ class Session {
   void compareFinalHashes();
   void reportApart(uint64_t step, uint64_t mine, uint64_t theirs);
   void sendPing();
+  std::string connectFailure(const std::string& why) const;
   void endWith(const std::string& message);
   void noticeGonePeer();
   bool acceptsStep(uint64_t step) const;

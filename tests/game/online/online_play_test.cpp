@@ -344,7 +344,7 @@ TEST(OnlinePlay, AMeetingFromTheMenuThatCannotStartGoesBackToTheMenuWithItsLine)
       "2.5 key down 10\n2.6 key up 10\n";  // O, J, then CCCCCC and Enter
   const Case cases[] = {
       {"no relay there", kMenuHostScript, "ws://127.0.0.1:1/",
-       "cannot reach the relay at ws://127.0.0.1:1/"},
+       "cannot reach the relay at 127.0.0.1:1: Connection refused"},
       {"no such room", joinUnknown, "ws://127.0.0.1:" + std::to_string(relay.port()) + "/",
        "no room CCCCCC"},
   };
@@ -420,7 +420,8 @@ TEST(OnlinePlay, ARelayThatIsNotThereIsOneLineAndStatusOne) {
   Game game("alone", {"--host", "--fight", "--relay", "ws://127.0.0.1:1/"});
   EXPECT_EQ(game.wait(), 1);
   const std::string err = game.err();
-  EXPECT_TRUE(err.starts_with("zorvane: cannot reach the relay at ws://127.0.0.1:1/: ")) << err;
+  // One mention of the relay, not the session's words around the link's.
+  EXPECT_EQ(err, "zorvane: cannot reach the relay at 127.0.0.1:1: Connection refused\n");
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
