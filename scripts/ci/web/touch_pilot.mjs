@@ -54,12 +54,14 @@ function look(state, tag) {
     const dx = c.x - me.x, dy = c.y - me.y;
     if (Math.abs(dx) < 0.6 * me.width && Math.abs(dy) < 0.3 * me.height) ++seen.crowd;
     const cost = Math.abs(dx) + 2 * Math.abs(dy);
-    if (cost < best) Object.assign(seen, { best: (best = cost), target: c, dx, dy });
+    if (cost >= best) continue;
+    best = cost;
+    Object.assign(seen, { target: c, dx, dy });
   }
   const record = state.dataSet.find((r) => r && r.nodeTag === tag);
   seen.idle = player1 ? state.globals.fighterIdleEndless
     : !!record && !record.punching && !record.kicking && !record.powering && !record.jumping;
-  seen.canPower = player1 ? state.hud.fighterPower >= POWER_METER : seen.idle;
+  seen.canPower = !player1 || state.hud.fighterPower >= POWER_METER;  // player 2's power needs no meter
   seen.inFront = seen.target && (seen.dx < 0) === me.flippedX;
   const other = children.find((c) => c.tag === (player1 ? state.globals.player2Tag : PLAYER1));
   seen.swapped = !!other && Math.abs(other.x - me.x) >= TETHER * state.visibleSize.width;
