@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/audio/sound_engine.h"
 #include "engine/core/director.h"
@@ -32,8 +33,22 @@ AppShell::AppShell(ShellOptions options)
     : options_(std::move(options)), headless_(options_.headless) {}
 
 AppShell::~AppShell() {
-  closeWindow();
+  leaveWindow();
   stopSdl();
+}
+
+KeptWindow::KeptWindow() = default;
+
+KeptWindow::~KeptWindow() {
+  close();
+}
+
+void KeptWindow::close() {
+  if (!window_) return;
+  renderer_.reset();
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the hold taken when the window was kept
 }
 
 // --- start and stop ---------------------------------------------------------------------
@@ -182,6 +197,7 @@ bool AppShell::createWindow(const std::string& title, Size size) {
   director.setVisibleRect({0, 0}, size);
   if (window_) SDL_SetWindowTitle(window_, title.c_str());
   if (headless_ || window_) return true;
+  if (adoptKeptWindow(size)) return true;
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface_.red);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface_.green);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface_.blue);
@@ -211,8 +227,37 @@ bool AppShell::createWindow(const std::string& title, Size size) {
     fallBackToHeadless("no renderer for the window");
     return false;
   }
+  logical_ = size;
+  debugLog("shell: window %u opened", SDL_GetWindowID(window_));
   director.setRenderer(renderer_.get());
   // The renderer's logical size makes SDL report the mouse in our units.
+  InputDispatcher::get().setSdlWindowSize({});
+  modalBox_ = std::make_unique<ModalBox>(modalStyle_);
+  modalBox_->install();
+  notices_ = std::make_unique<NoticeBanner>(modalStyle_.fontPath, modalStyle_.textSize);
+  notices_->install();
+  return true;
+}
+
+// The window of the run before, as the player left it; its renderer keeps
+// the copies of the pictures it drew, which live as long as it does. One
+// drawing other units is closed and a new window opens.
+bool AppShell::adoptKeptWindow(Size size) {
+  KeptWindow* kept = options_.keptWindow;
+  if (!kept || !kept->holdsWindow()) return false;
+  if (kept->logical_.width != size.width || kept->logical_.height != size.height) {
+    kept->close();
+    return false;
+  }
+  window_ = std::exchange(kept->window_, nullptr);
+  renderer_ = std::move(kept->renderer_);
+  fullscreen_ = kept->fullscreen_;
+  windowedPixels_ = kept->windowedPixels_;
+  logical_ = size;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);  // this shell's own start holds the video now
+  SDL_SetWindowTitle(window_, title_.c_str());
+  debugLog("shell: window %u kept from the run before", SDL_GetWindowID(window_));
+  Director::get().setRenderer(renderer_.get());
   InputDispatcher::get().setSdlWindowSize({});
   modalBox_ = std::make_unique<ModalBox>(modalStyle_);
   modalBox_->install();
@@ -310,6 +355,25 @@ void AppShell::closeWindow() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
+}
+
+// A window the player closed closes; any other goes to the keeper, with the
+// cursor shown again for the next run, and a hold on SDL's video that
+// outlasts this shell's own.
+void AppShell::leaveWindow() {
+  KeptWindow* kept = options_.keptWindow;
+  if (!window_ || !kept || quit_ || kept->holdsWindow() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return closeWindow();
+  if (renderer_ && Director::get().getRenderer() == renderer_.get())
+    Director::get().setRenderer(nullptr);
+  notices_.reset();
+  modalBox_.reset();
+  if (!cursorShown_) SDL_ShowCursor(SDL_ENABLE);
+  kept->window_ = std::exchange(window_, nullptr);
+  kept->renderer_ = std::move(renderer_);
+  kept->logical_ = logical_;
+  kept->fullscreen_ = fullscreen_;
+  kept->windowedPixels_ = windowedPixels_;
 }
 
 // --- events --------------------------------------------------------------------------

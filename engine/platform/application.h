@@ -14,10 +14,11 @@
 //
 // Shutdown runs in one order: the scene ends (its nodes let go of their
 // listeners), then the input dispatcher forgets the rest, then the window and
-// SDL close. The same order holds when the process is ended from inside the
-// loop, as the X library does when the display connection is lost: an exit
-// hook tears the scene and the dispatcher down before the engine's own
-// objects are destroyed, and leaves the dead display alone.
+// SDL close (a window kept for the next run goes to its KeptWindow instead).
+// The same order holds when the process is ended from inside the loop, as the
+// X library does when the display connection is lost: an exit hook tears the
+// scene and the dispatcher down before the engine's own objects are
+// destroyed, and leaves the dead display alone.
 //
 // The window being minimised or hidden sends the application to the
 // background, being restored or shown again brings it back; the shell ends
@@ -49,6 +50,30 @@ namespace eng {
 class AppShell;
 class Director;
 class SdlRenderer;
+
+// A window and its renderer outlasting the shell that opened it, for the
+// shell of the next run of the same start to adopt: the player's window
+// stays open where they put it, its size and mode kept, while one run
+// follows another. While it holds a window it keeps SDL's video running.
+// Its owner closes it once no run follows.
+class KeptWindow {
+ public:
+  KeptWindow();
+  ~KeptWindow();
+  KeptWindow(const KeptWindow&) = delete;
+  KeptWindow& operator=(const KeptWindow&) = delete;
+  bool holdsWindow() const { return window_ != nullptr; }
+  // The renderer, then the window; SDL's video as well unless a shell runs.
+  void close();
+
+ private:
+  friend class AppShell;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  Size logical_;  // the units the renderer draws
+  bool fullscreen_ = false;
+  Size windowedPixels_;
+};
 
 class Application {
  public:
@@ -104,6 +129,11 @@ struct ShellOptions {
   // windowed loop never returns to run()'s caller (the page drives it), so
   // a run's closing work (its last recording, dump, hash) belongs here.
   std::function<void()> afterLoop = {};
+  // Where the window outlives the shell: createWindow adopts a window kept
+  // there by the run before (its size and mode as the player left them), and
+  // the shell leaves its own there at its end instead of closing it, unless
+  // the player closed it. Null: the window closes with the shell.
+  KeptWindow* keptWindow = nullptr;
 };
 
 // Drawing-surface bits requested before the window exists (GL back ends).
@@ -183,6 +213,10 @@ class AppShell {
   void fitFrameInside(const SDL_Rect& usable);
   void keepCursor(double seconds);
   void closeWindow();
+  // createWindow with a kept window drawing `size` units: true once adopted.
+  bool adoptKeptWindow(Size size);
+  // At the end: the window to the keeper, or closed.
+  void leaveWindow();
   bool handleWindowKey(const SDL_Event& event);
   void noteWindowMode();
   void noteWindowSize(int width, int height);
@@ -200,6 +234,7 @@ class AppShell {
   std::unique_ptr<ModalBox> modalBox_;     // installed while the window is open
   std::unique_ptr<NoticeBanner> notices_;  // likewise
   std::string title_;
+  Size logical_;             // the units the window's renderer draws
   unsigned sdlSystems_ = 0;  // SDL subsystems this shell started
   bool headless_;
   bool background_ = false;

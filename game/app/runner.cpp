@@ -92,11 +92,12 @@ bool meetingOver(OnlineStart& start);
 
 // What one run of a start is for, beyond its options.
 struct RunRole {
-  Timeline* timeline = nullptr;     // null: the run takes no scripted input or screenshots
-  OnlineStart* meeting = nullptr;   // a meeting run: polled until it is over
-  bool appendEvents = false;        // a later run: the event log goes on
-  bool menuOnEnd = false;           // an online game that ends early goes back to the menu
-  std::function<void()> afterLoop;  // once the run's loop is over
+  Timeline* timeline = nullptr;       // null: the run takes no scripted input or screenshots
+  OnlineStart* meeting = nullptr;     // a meeting run: polled until it is over
+  bool appendEvents = false;          // a later run: the event log goes on
+  bool menuOnEnd = false;             // an online game that ends early goes back to the menu
+  std::function<void()> afterLoop;    // once the run's loop is over
+  eng::KeptWindow* window = nullptr;  // the start's window, kept between its runs
 };
 
 // Lives on the heap with the shell and the application it starts: in a
@@ -386,6 +387,7 @@ int ScenarioRunner::run() {
   }
   settings_ = settings;
   shellOptions.afterLoop = [this] { finishRun(); };
+  shellOptions.keptWindow = role_.window;
   shell_ = std::make_unique<eng::AppShell>(shellOptions);
   app_ = std::make_unique<AppDelegate>(effective_);
   setActiveReplay(replay_.get());
@@ -624,6 +626,9 @@ class RunChain : public std::enable_shared_from_this<RunChain> {
   const RunOptions options_;  // with the replay's scratch folder
   const std::string scratch_;
   Timeline timeline_;
+  // A desktop's window stays open from one run to the next; a page has its
+  // one canvas.
+  eng::KeptWindow window_;
   std::shared_ptr<OnlineStart> meeting_;
   bool fromMenu_ = false;  // the online game was begun from the main menu
   bool later_ = false;     // a run came before this one
@@ -716,6 +721,7 @@ void RunChain::startRun(Kind kind, RunOptions options, std::unique_ptr<online::S
   role.meeting = kind == Kind::Meeting ? meeting_.get() : nullptr;
   role.appendEvents = later_;
   role.menuOnEnd = fromMenu_ || !options.headless;
+  if (eng::hostFrameLoopReturns()) role.window = &window_;
   // A page's run never returns: the next one starts from its last frame.
   role.afterLoop = [self = weak_from_this()] {
     const auto chain = self.lock();
@@ -761,7 +767,8 @@ void RunChain::afterRun() {
     eng::setWritablePath(given_.dataDir);
   }
   runScratch_.clear();
-  if (more) next();
+  if (more) return next();
+  window_.close();
 }
 
 void RunChain::next() {
@@ -783,6 +790,7 @@ void RunChain::next() {
       if (!start->scratch.empty()) std::filesystem::remove_all(start->scratch);
       if (!why.empty()) std::fprintf(stderr, "zorvane: %s\n", why.c_str());
       if (fromMenu_ || !start->options.headless) return backToMenu(why);
+      window_.close();
       status_ = 1;
       return;
     }

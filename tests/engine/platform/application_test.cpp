@@ -313,6 +313,60 @@ TEST_F(ShellTest, F11AndAltEnterSwitchFullscreenAndNeverReachTheGame) {
   EXPECT_EQ(heard, std::vector<int>{int(KeyCode::Enter)});
 }
 
+// Runs of one start one after another share a keeper: the next run finds the
+// window as the player left it (the same window, still fullscreen), unless
+// the player closed it; once the keeper closes, no window is left.
+TEST_F(ShellTest, AKeptWindowIsTheNextRunsWindowAsThePlayerLeftIt) {
+  const struct {
+    const char* name;
+    bool playerCloses;
+  } cases[] = {{"the run ends", false}, {"the player closes the window", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Director::get().reset();
+    KeptWindow kept;
+    Uint32 first = 0, second = 0;
+    bool fullscreenAgain = false, drawing = false;
+    {
+      TestApp app;
+      app.launched = [&](AppShell& shell) {
+        first = SDL_GetWindowID(shell.getSdlWindow());
+        shell.setFullscreen(true);
+        if (c.playerCloses)
+          push(SDL_QUIT);
+        else
+          Director::get().end();
+      };
+      AppShell shell({.keptWindow = &kept});
+      EXPECT_EQ(shell.run(app), 0);
+    }
+    Director::get().reset();
+    EXPECT_EQ(kept.holdsWindow(), !c.playerCloses);
+    EXPECT_EQ(SDL_GetWindowFromID(first) != nullptr, !c.playerCloses);
+    {
+      TestApp app;
+      app.launched = [&](AppShell& shell) {
+        second = SDL_GetWindowID(shell.getSdlWindow());
+        fullscreenAgain = shell.isFullscreen();
+        drawing = Director::get().getRenderer() != nullptr && shell.getModalBox() != nullptr;
+        Director::get().end();
+      };
+      AppShell shell({.keptWindow = &kept});
+      EXPECT_EQ(shell.run(app), 0);
+    }
+    EXPECT_TRUE(drawing);
+    // A new window may reuse a closed one's id: only a kept one is checked.
+    if (!c.playerCloses) {
+      EXPECT_EQ(second, first);
+    }
+    EXPECT_EQ(fullscreenAgain, !c.playerCloses);
+    ASSERT_TRUE(kept.holdsWindow());
+    kept.close();
+    EXPECT_EQ(SDL_GetWindowFromID(second), nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the last window took SDL's video with it";
+  }
+}
+
 // The dummy driver's display is 1024x768: a window asked larger is shrunk
 // into it with its shape; one that fits is left as asked.
 TEST_F(ShellTest, AWindowLargerThanTheDisplayIsShrunkIntoItsUsableArea) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "tests/game/text_files.h"
@@ -42,6 +43,12 @@ GameRun runGame(const std::string& tag, const std::string& env, const std::strin
   run.out = readAll(dir + "out.txt");
   run.err = readAll(dir + "err.txt");
   return run;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 long lines(const std::string& text) {
@@ -134,6 +141,31 @@ TEST(DesktopRun, ProgressOrSettingsThatCannotBeWrittenAreToldOnceOnScreen) {
       ++count;
     EXPECT_EQ(count, 1u) << c.tag << ": " << run.err;
   }
+}
+
+// A player who picks ONLINE and HOST A ROOM where the relay cannot be
+// reached goes to the meeting screen and back to the menu in the one window
+// the start opened (the terminal's --verbose lines name each window).
+TEST(DesktopRun, AMeetingThatFailsGoesBackToTheMenuInTheSameWindow) {
+  const std::string dir = zorvane::testing::scratchFolder() + "one-window-";
+  // Enter closes the first menu's review box; O opens the online panel, H hosts.
+  zorvane::testing::writeFile(dir + "keys.txt",
+                              "0.3 key down 10\n0.4 key up 10\n0.8 key down 138\n"
+                              "0.9 key up 138\n1.3 key down 131\n1.4 key up 131\n");
+  const GameRun run =
+      runGame("menu", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy",
+              "--verbose --skip-intro --seconds 4 --relay ws://127.0.0.1:1/ --input '" + dir +
+                  "keys.txt' --events '" + dir + "events.jsonl'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("cannot reach the relay"), std::string::npos) << run.err;
+  const std::string log = readAll(dir + "events.jsonl");
+  EXPECT_EQ(occurrences(log, "\"class\":\"MenuScene\""), 2u) << log;
+  EXPECT_EQ(occurrences(log, "\"class\":\"MeetingScene\""), 1u) << log;
+  size_t opened = 0;
+  std::istringstream out(run.out);
+  for (std::string line; std::getline(out, line);)
+    opened += line.starts_with("shell: window ") && line.ends_with(" opened");
+  EXPECT_EQ(opened, 1u) << run.out;
 }
 
 TEST(DesktopRun, QuietAndVerboseTogetherAreRefused) {
