@@ -115,6 +115,23 @@ class OnlineTurns : public ::testing::Test {
         std::move(mine), [] { return uint64_t{0}; }, [this] { return clock_; });
   }
 
+  // A new world and relay for the next case of a table, met as `role`.
+  void meetAfresh(Role role) {
+    TearDown();
+    relay_ = MemoryRelay();
+    peerNext_ = 1;
+    SetUp();
+    meet(role);
+  }
+  // meetAfresh, then a two-player fight (player 2 "girl") on stage 1.
+  void startTwoPlayerFight(Role role) {
+    meetAfresh(role);
+    copyName(player2, "girl");
+    std::array<const char*, 3> team = {"ryu", player2, nullptr};
+    scene_ = EndlessFightScene::scene(team.data(), "ryu", 1, 1, 0, 0, 1, 3);
+    eng::Director::get().runWithScene(scene_.get());
+  }
+
   // The other device runs every step whose input is in, sending what it was told.
   void playPeer() {
     std::vector<DeliveredInput> merged;
@@ -218,15 +235,7 @@ TEST_F(OnlineTurns, EachDevicesFingersWalkOnlyItsOwnPlayer) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string("this game is the ") + nameOf(mine) + ", the " + nameOf(c.finger) +
                    "'s finger on pad " + std::to_string(c.pad));
-      TearDown();
-      relay_ = MemoryRelay();
-      peerNext_ = 1;
-      SetUp();
-      meet(mine);
-      copyName(player2, "girl");
-      std::array<const char*, 3> team = {"ryu", player2, nullptr};
-      scene_ = EndlessFightScene::scene(team.data(), "ryu", 1, 1, 0, 0, 1, 3);
-      eng::Director::get().runWithScene(scene_.get());
+      startTwoPlayerFight(mine);
       steps(250);  // player 2 joins at 2 s and is paired with its record at 4 s
       eng::Node* fighter = c.pad == 1 ? currentFightLayer->getChildByTag(node::kPlayer1)
                                       : currentFightLayer->getChildByTag(player2Tag);
@@ -255,15 +264,7 @@ TEST_F(OnlineTurns, EitherDevicePausesTheFight) {
     for (Role finger : kRoles) {
       SCOPED_TRACE(std::string("this game is the ") + nameOf(mine) + ", the " + nameOf(finger) +
                    " touches pause");
-      TearDown();
-      relay_ = MemoryRelay();
-      peerNext_ = 1;
-      SetUp();
-      meet(mine);
-      copyName(player2, "girl");
-      std::array<const char*, 3> team = {"ryu", player2, nullptr};
-      scene_ = EndlessFightScene::scene(team.data(), "ryu", 1, 1, 0, 0, 1, 3);
-      eng::Director::get().runWithScene(scene_.get());
+      startTwoPlayerFight(mine);
       steps(30);
       const eng::Node* menu = _hudEndless->getChildByTag(hud::kMenu);
       ASSERT_NE(menu, nullptr);
@@ -281,11 +282,7 @@ TEST_F(OnlineTurns, TheFighterChoiceTakesEachPlayersTurnFromItsOwnDevice) {
     for (bool byTouch : {false, true}) {
       SCOPED_TRACE(std::string("this game is the ") + nameOf(mine) +
                    (byTouch ? ", touches" : ", keys"));
-      TearDown();
-      relay_ = MemoryRelay();
-      peerNext_ = 1;
-      SetUp();
-      meet(mine);
+      meetAfresh(mine);
       player2[0] = '\0';
       scene_ = ChooseFighter::scene(3);
       eng::Director::get().runWithScene(scene_.get());
