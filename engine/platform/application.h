@@ -165,6 +165,8 @@ class AppShell {
   int run(Application& app);
 
   bool isHeadless() const { return headless_; }
+  // The player closed the window (or the system asked the app to quit).
+  bool isQuitByPlayer() const { return quit_; }
   void setSurfaceAttributes(SurfaceAttributes attributes) { surface_ = attributes; }
   // The look of the in-game message box and notices a window shows (before
   // createWindow); notices use the box's font.

@@ -115,6 +115,7 @@ class ScenarioRunner {
   // The line an online game that ended early ended with ("" when it did not).
   const std::string& endedEarly() const { return endedEarly_; }
   bool ranHeadless() const { return shell_ && shell_->isHeadless(); }
+  bool quitByPlayer() const { return shell_ && shell_->isQuitByPlayer(); }
 
  private:
   bool begin();
@@ -742,7 +743,8 @@ void RunChain::startRun(Kind kind, RunOptions options, std::unique_ptr<online::S
 
 // Whether another run follows the one that just ended.
 bool RunChain::continues() const {
-  if (eng::stopSignal()) return false;
+  // A player who closes the window means the whole start, not just this run.
+  if (eng::stopSignal() || runner_->quitByPlayer()) return false;
   switch (kind_) {
     case Kind::Game:
       return hasOnlineRequest();

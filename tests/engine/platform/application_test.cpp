@@ -255,6 +255,7 @@ TEST_F(ShellTest, WindowedLoopOpensTheWindowAndEndsWhenItIsClosed) {
     EXPECT_EQ(shell.run(app), 0);
     EXPECT_FALSE(shell.isHeadless());
     EXPECT_STREQ(SDL_GetWindowTitle(shell.getSdlWindow()), "Zorvane");
+    EXPECT_TRUE(shell.isQuitByPlayer());  // so a chain of runs ends with this one
   }
   EXPECT_TRUE(drawing);
   EXPECT_EQ(Director::get().getRenderer(), nullptr);  // the window's renderer left with it
