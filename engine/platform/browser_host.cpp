@@ -23,12 +23,16 @@ std::function<FrameOutcome()>& heldFrame() {
   return frame;
 }
 
-void runOneFrame() {
-  if (heldFrame()() != FrameOutcome::Finished) return;
-  emscripten_cancel_main_loop();
+void tellGameEnded() {
   EM_ASM({
     if (Module.onGameEnded) Module.onGameEnded();
   });
+}
+
+void runOneFrame() {
+  if (heldFrame()() != FrameOutcome::Finished) return;
+  emscripten_cancel_main_loop();
+  tellGameEnded();
 }
 
 struct Wait {
@@ -41,13 +45,15 @@ Wait& heldWait() {
 }
 
 // Once ready, the wait's loop makes way for whatever `then` starts (the
-// game's own frame loop, as a rule).
+// game's own frame loop, as a rule). Starting a loop never returns here, so
+// a `then` that returns started none: the game is over.
 void runOneWait() {
   if (!heldWait().ready()) return;
   emscripten_cancel_main_loop();
   const auto then = std::move(heldWait().then);
   heldWait() = {};
   then();
+  tellGameEnded();
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ bool hostFrameLoopReturns();
 // events (a WebSocket's messages) come in between calls, and like
 // runHostFrameLoop it never returns: both functions must own what they use.
 // Called from inside a frame loop's last frame (once that frame has seen the
-// loop end), the browser host's wait takes the loop's place.
+// loop end), the browser host's wait takes the loop's place; a `then` that
+// starts no loop of its own ends the page's game there, as the loop's end
+// would have.
 void runHostWait(std::function<bool()> ready, std::function<void()> then);
 
 // The host's own writable folder ("" lets the environment decide).

@@ -126,6 +126,7 @@ class ScenarioRunner {
   Settings loadPlayerSettings();
   void keepWindowMode(Settings& settings, bool fullscreen, eng::Size pixels);
   void finishRun();
+  void completeRun();
 
   const RunOptions options_;
   RunOptions effective_;  // the options with the player's settings applied
@@ -442,10 +443,20 @@ void ScenarioRunner::tellOnlineEnd() {
 // The run's closing work, once its loop is over (in a page, from the last
 // animation frame: the loop never returns there).
 void ScenarioRunner::finishRun() {
-  if (lockstep_) {
-    lockstep_->finish();
-    tellOnlineEnd();
+  if (lockstep_ && !eng::hostFrameLoopReturns() && !options_.headless) {
+    // A page's link hears the other side's goodbye only between animation
+    // frames, so the page waits for it there and goes on from the wait.
+    lockstep_->sayGoodbye();
+    eng::runHostWait([this] { return lockstep_->closedDown(); }, [this] { completeRun(); });
+    return;
   }
+  if (lockstep_) lockstep_->finish();
+  completeRun();
+}
+
+// The rest of the run's closing work, after an online run's goodbyes.
+void ScenarioRunner::completeRun() {
+  if (lockstep_) tellOnlineEnd();
   setActiveReplay(nullptr);
   if (bot_) bot_->finish();
   if (recorder_) recorder_->finish();

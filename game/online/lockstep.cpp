@@ -114,20 +114,31 @@ void Lockstep::exchange(bool inPlay) {
 }
 
 void Lockstep::finish() {
-  session_->finish(eng::Director::get().getFrame(), stateHash_(),
-                   ended() ? "the other player's game stopped on an error" : kDone);
-  waitUpTo(kGoodbyeSeconds, [this] { return session_->closedDown(); });
-  session_->hangUp();
-  waitUpTo(kHangUpSeconds, [this] { return session_->hungUp(); });
+  sayGoodbye();
+  while (!closedDown()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-// Polls the session until `done` or `seconds` have passed.
-void Lockstep::waitUpTo(double seconds, const std::function<bool()>& done) {
-  const double until = now() + seconds;
-  while (!done() && now() < until) {
-    session_->poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+void Lockstep::sayGoodbye() {
+  session_->finish(eng::Director::get().getFrame(), stateHash_(),
+                   ended() ? "the other player's game stopped on an error" : kDone);
+  closing_ = Closing::Goodbye;
+  closingUntil_ = now() + kGoodbyeSeconds;
+}
+
+// Waits for the other side's goodbye (or its link's end), then for the
+// link's close, each for a bounded time, so a silent peer holds no one up.
+bool Lockstep::closedDown() {
+  if (closing_ == Closing::Done) return true;
+  session_->poll();
+  if (closing_ == Closing::Goodbye) {
+    if (!session_->closedDown() && now() < closingUntil_) return false;
+    session_->hangUp();
+    closing_ = Closing::HangUp;
+    closingUntil_ = now() + kHangUpSeconds;
   }
+  if (!session_->hungUp() && now() < closingUntil_) return false;
+  closing_ = Closing::Done;
+  return true;
 }
 
 void Lockstep::showNotice(bool on) {

@@ -52,6 +52,11 @@ class Lockstep {
   // The run is over: says goodbye with the state hash and waits a little for
   // the other side's; a desync found then ends the session (ended() tells).
   void finish();
+  // finish() in two halves for a host whose link hears the other side only
+  // between frames: sayGoodbye() once, then closedDown() once a frame until
+  // it returns true (the goodbyes are done or their time is up).
+  void sayGoodbye();
+  bool closedDown();
 
   bool ended() const { return session_->phase() == Session::Phase::Ended; }
   const Session& session() const { return *session_; }
@@ -61,7 +66,6 @@ class Lockstep {
   void capture(const eng::DeliveredInput& input);
   void showNotice(bool on);
   double now() const;
-  void waitUpTo(double seconds, const std::function<bool()>& done);
 
   std::unique_ptr<Session> session_;
   std::function<uint64_t()> stateHash_;
@@ -69,6 +73,8 @@ class Lockstep {
   std::vector<eng::DeliveredInput> local_, merged_;
   std::vector<eng::KeyCode> passed_;  // own keys pressed and delivered, not yet released
   bool inPlay_ = false;
+  enum class Closing { No, Goodbye, HangUp, Done } closing_ = Closing::No;
+  double closingUntil_ = 0;   // the wall time the current half of closing gives up
   double waitingSince_ = -1;  // the wall time the next step began to wait; < 0 not waiting
   eng::Ref<eng::Node> notice_;
 };

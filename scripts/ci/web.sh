@@ -28,7 +28,8 @@
 #      game hosts (keys from a script), a page joins by ?join=CODE and plays
 #      by touch, and the desktop and the page end in the same state hash;
 #      and a desktop and a page leave the main menu's first message box by
-#      the same keys, to the same state.
+#      the same keys, to the same state; and a page hears a hand-spoken
+#      guest's goodbye with another state hash and says the games went apart.
 # The WebAssembly libraries are cached under ~/.cache/zorvane/ between runs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

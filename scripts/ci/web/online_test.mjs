@@ -15,6 +15,8 @@
 // hosts a room, a page joins it by ?join=CODE, the page's touches walk and
 // punch player 2, and both end in the same state hash; and a desktop and a
 // page leave the main menu's message box by the same keys, to one state.
+// Last, a page hosts a guest spoken by hand on the relay whose goodbye has
+// another state hash: the page must say the two games went apart.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -165,6 +167,67 @@ async function desktopAndPageThroughTheMenu() {
   console.log(`web online test: a desktop and a page left the main menu's review request by the same keys, both ending in ${pageHash}`);
 }
 
+// A guest spoken by hand on the relay, run in a blank page of `browser`: it
+// greets with the host's own words, answers its pings, sends each range of
+// steps the host sends as its own empty input, so the host plays on, and
+// says goodbye after the host's last step with another state hash. The
+// host's page is brought back in front: a hidden page gets no frames.
+async function handSpokenGuest(browser, host, relay, code) {
+  const page = await browser.newPage();
+  await host.bringToFront();
+  return page.evaluate((relay, code) => new Promise((resolve) => {
+    const ws = new WebSocket(relay);
+    ws.onopen = () => ws.send(`join ${code}`);
+    ws.onmessage = (m) => {
+      const out = [];
+      for (const line of String(m.data).split('\n')) {
+        const [kind, a, b] = line.split(' ');
+        if (kind === 'hello' || kind === 'h') out.push(line);
+        else if (kind === 'ping') out.push(`pong ${a}`);
+        else if (kind === 's') out.push(`e ${a} ${a}`);
+        else if (kind === 'e') out.push(`e ${a} ${b}`);
+        else if (kind === 'bye') {
+          const other = (BigInt(`0x${b}`) ^ 1n).toString(16).padStart(16, '0');
+          out.push(`bye ${a} ${other} done`);
+          resolve({ step: a, host: b, guest: other });
+        }
+      }
+      if (out.length) ws.send(out.join('\n'));
+    };
+  }), relay, code);
+}
+
+// A page hears the other side's goodbye after its run's last frame: when
+// the two closing states differ, it says the games went apart there, as a
+// desktop does, and goes back to the main menu.
+async function pageHearsTheLastState(relay, origin) {
+  profiles.push(mkdtempSync(join(tmpdir(), 'zorvane-online-bye-')));
+  const browser = await launch(profiles[profiles.length - 1], VIEWPORT);
+  browsers.push(browser);
+  const page = await browser.newPage();
+  const lines = [];
+  page.on('pageerror', (e) => problems.push(`bye-host: uncaught: ${e.message}`));
+  page.on('console', (m) => {
+    const text = m.text();
+    lines.push(text);
+    if (isBrowserNotice(text) || /went apart/.test(text)) return;
+    if (['warn', 'warning', 'error', 'assert'].includes(m.type()) || /abort|uncaught|RuntimeError|unreachable/i.test(text))
+      problems.push(`bye-host: console ${m.type()}: ${text}`);
+  });
+  await page.goto(`${origin}/?host&relay=${encodeURIComponent(relay)}&args=${encodeURIComponent(
+    '--quiet --seconds 3 --hash --fight --stage 1 --difficulty 1 --seed 5')}`);
+  watched = [[page, 'bye-host']];
+  const code = (await until('the room code', 60, () => lines.find((l) => /room [A-Z]{6}/.test(l)))).match(/room ([A-Z]{6})/)[1];
+  const bye = await Promise.race([handSpokenGuest(browser, page, relay, code),
+    new Promise((r) => setTimeout(() => r(null), 60000))]);
+  if (!bye) await fail('the page never said goodbye to its hand-spoken guest');
+  const said = await until('the page\'s word on the two closing states', 20, () => lines.find((l) => /went apart/.test(l)));
+  const expected = `zorvane: online play stopped: the two games went apart by step ${bye.step} (host ${bye.host}, guest ${bye.guest}); both keep their replays`;
+  if (said !== expected) await fail(`the page said "${said}", not "${expected}"`);
+  await until('the main menu after the desync', 20, async () => { const s = await state(page); return s && s.scene === 'MenuScene'; });
+  console.log(`web online test: a page heard its guest's goodbye after step ${bye.step} with another state and said the games went apart`);
+}
+
 const [, port] = await startRelay(relayExe, relays);
 if (!port) await fail('the relay did not start');
 const relay = `ws://127.0.0.1:${port}/`;
@@ -253,6 +316,7 @@ await phone.screenshot({ path: join(outDir, 'online-phone-with-desktop.png') });
 console.log(`web online test: a desktop hosted room ${desktopCode}, a page joined it, and both ended in the same hash ${phoneHash}`);
 
 await desktopAndPageThroughTheMenu();
+await pageHearsTheLastState(relay, origin);
 
 for (const browser of browsers) await browser.close();
 server.close();
