@@ -332,22 +332,13 @@ void BM_RelayLatencyUnderLoad(benchmark::State& state) {
         static_cast<double>(samples.size()) / std::chrono::duration<double>(kMeasured).count();
   }
 }
-BENCHMARK_TEMPLATE(BM_RelayLatencyUnderLoad, Plain)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Arg(70000)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_TEMPLATE(BM_RelayLatencyUnderLoad, Tls)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Arg(70000)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
+// The total rates sent, each measured once over the whole window.
+void latencyRates(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(50000)->Arg(70000)->Iterations(1)->UseRealTime()->Unit(
+      benchmark::kSecond);
+}
+BENCHMARK_TEMPLATE(BM_RelayLatencyUnderLoad, Plain)->Apply(latencyRates);
+BENCHMARK_TEMPLATE(BM_RelayLatencyUnderLoad, Tls)->Apply(latencyRates);
 
 }  // namespace
 

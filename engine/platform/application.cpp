@@ -229,13 +229,7 @@ bool AppShell::createWindow(const std::string& title, Size size) {
   }
   logical_ = size;
   debugLog("shell: window %u opened", SDL_GetWindowID(window_));
-  director.setRenderer(renderer_.get());
-  // The renderer's logical size makes SDL report the mouse in our units.
-  InputDispatcher::get().setSdlWindowSize({});
-  modalBox_ = std::make_unique<ModalBox>(modalStyle_);
-  modalBox_->install();
-  notices_ = std::make_unique<NoticeBanner>(modalStyle_.fontPath, modalStyle_.textSize);
-  notices_->install();
+  startDrawing();
   return true;
 }
 
@@ -257,13 +251,20 @@ bool AppShell::adoptKeptWindow(Size size) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);  // this shell's own start holds the video now
   SDL_SetWindowTitle(window_, title_.c_str());
   debugLog("shell: window %u kept from the run before", SDL_GetWindowID(window_));
+  startDrawing();
+  return true;
+}
+
+// The window's renderer becomes the director's, and the message box and
+// notices (which the director's reset between runs drops) are made afresh.
+void AppShell::startDrawing() {
   Director::get().setRenderer(renderer_.get());
+  // The renderer's logical size makes SDL report the mouse in our units.
   InputDispatcher::get().setSdlWindowSize({});
   modalBox_ = std::make_unique<ModalBox>(modalStyle_);
   modalBox_->install();
   notices_ = std::make_unique<NoticeBanner>(modalStyle_.fontPath, modalStyle_.textSize);
   notices_->install();
-  return true;
 }
 
 Size fitInside(Size wanted, Size area) {

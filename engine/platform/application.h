@@ -217,6 +217,7 @@ class AppShell {
   void closeWindow();
   // createWindow with a kept window drawing `size` units: true once adopted.
   bool adoptKeptWindow(Size size);
+  void startDrawing();
   // At the end: the window to the keeper, or closed.
   void leaveWindow();
   bool handleWindowKey(const SDL_Event& event);
